@@ -15,7 +15,8 @@ deb=$(realpath "$(ls -t "$build_dir"/quarnel_*.deb | head -n 1)")
 echo "check-package: $deb"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/lib/quarnel/quarnel ./usr/lib/quarnel/SkinH_EL.dll ./usr/bin/quarnel \
+for path in ./usr/lib/quarnel/quarnel ./usr/lib/quarnel/SkinH_EL.dll \
+    ./usr/lib/quarnel/quarnel-tick.so ./usr/bin/quarnel \
     ./usr/share/applications/org.quarnel.Quarnel.desktop \
     ./usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/org.quarnel.Quarnel.png; do

@@ -2,11 +2,11 @@
 
 #include "assets/embedded_assets.h"
 #include "engine/answer_hiding.h"
+#include "ui/deferred_tick_sound.h"
 #include "ui/main_window_table.h"
 #include "ui/main_window_view.h"
 #include "ui/outer_geometry.h"
 #include "ui/precise_timer.h"
-#include "ui/tick_player.h"
 #include "ui/window_builder.h"
 
 #include <QAbstractButton>
@@ -45,7 +45,8 @@ MainWindow::MainWindow(NumberSource &numbers, QWidget *parent)
     m_geometry = new OuterGeometry(*this, QSize(def.outerWidth, def.outerHeight));
 
     m_timer = findChild<PreciseTimer *>(QStringLiteral("时钟1"));
-    m_tick = new TickPlayer(resourceBytes(assetPath(Asset::TickSound)), this);
+    m_tick =
+        new DeferredTickSound(resourceBytes(assetPath(Asset::TickSound)), tickModulePath(), this);
     m_view = std::make_unique<MainWindowView>(*this, *m_timer, *m_tick);
     m_drill = std::make_unique<Drill>(*m_view, numbers);
     bindEvents();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/tick_sound.h"
 #include "ui/wav_sound.h"
 
 #include <QAudioSink>
@@ -30,15 +31,17 @@ namespace quarnel::ui {
 // its end and, under PulseAudio, drops plays; a pull-mode sink stops pulling for good once
 // its source runs dry; and a PulseAudio sink only starts a write shorter than its buffer
 // after resume(), which is why every playback goes out from the suspended state.
-class TickPlayer final : public QObject
+class TickPlayer final : public QObject, public TickSound
 {
     Q_OBJECT
+    // For tests that reach the player inside the tick module, where its type is not theirs.
+    Q_PROPERTY(int outputCount READ outputCount)
 
 public:
     explicit TickPlayer(QByteArrayView wavFile, QObject *parent = nullptr);
     ~TickPlayer() override;
 
-    void play();
+    void play() override;
 
     // Once a sound has been handed over, the server still holds its end for its own latency,
     // and corking earlier would hold that back until the next play. Measured on a PulseAudio

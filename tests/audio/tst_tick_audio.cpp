@@ -392,9 +392,12 @@ void TickAudioTest::startsFasterThanStreamsComeFreeAreAllHeard()
     QTest::qWait(1500);
     m_recorder->stop();
 
-    const auto *player = m_window->findChild<TickPlayer *>();
-    QVERIFY(player);
-    QCOMPARE(player->outputCount(), TickPlayer::maxOutputs);
+    // The player was made by the tick module, whose copy of its type is not this test's.
+    const auto players = m_window->findChildren<QObject *>();
+    const auto player = std::ranges::find_if(
+        players, [](const QObject *child) { return child->inherits("quarnel::ui::TickPlayer"); });
+    QVERIFY(player != players.end());
+    QCOMPARE((*player)->property("outputCount").toInt(), TickPlayer::maxOutputs);
     double loudestLeft = 0;
     const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
     QCOMPARE(ticks.size(), problems.size());
