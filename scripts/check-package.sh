@@ -27,7 +27,7 @@ link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quarnel" {print $8}')
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "check-package: Depends: $depends"
-for dependency in libqt6widgets6 libqt6multimedia6 liblzma5 qt6-qpa-plugins fonts-noto-cjk; do
+for dependency in libqt6widgets6 libpulse0 liblzma5 qt6-qpa-plugins fonts-noto-cjk; do
     grep -q "$dependency" <<<"$depends" || fail "Depends lacks $dependency"
 done
 

@@ -10,10 +10,10 @@ namespace quarnel::ui {
 
 // The tick as the main window plays it: the player lives in the tick module (`modulePath`),
 // which is loaded with the first play, from the event loop, and plays every tick asked for
-// until then. Qt Multimedia and the PulseAudio client libraries it pulls in are 22 shared
-// libraries: loaded with the program they cost every start about 8 ms and 3 MB, for a sound
-// that a window never drilling does not need. A module that cannot be loaded is reported once
-// on stderr and leaves the drill silent.
+// until then. The sound server's client library and what it pulls in are some 20 shared
+// libraries (Qt Multimedia brought 22): loaded with the program they cost every start about
+// 8 ms and 3 MB, for a sound that a window never drilling does not need. A module that cannot
+// be loaded is reported once on stderr and leaves the drill silent.
 class DeferredTickSound final : public QObject, public TickSound
 {
     Q_OBJECT

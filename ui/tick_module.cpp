@@ -1,7 +1,12 @@
 // The tick module: a Qt plugin that the program loads with the first tick.
 
-#include "ui/tick_player.h"
 #include "ui/tick_sound.h"
+
+#ifdef QUARNEL_TICK_PULSEAUDIO
+#include "ui/pulse_tick_player.h"
+#else
+#include "ui/tick_player.h"
+#endif
 
 #include <QObject>
 
@@ -16,7 +21,11 @@ class TickModule final : public QObject, public TickSoundFactory
 public:
     TickSound *createTickSound(QByteArrayView wavFile, QObject *parent) override
     {
+#ifdef QUARNEL_TICK_PULSEAUDIO
+        return new PulseTickPlayer(wavFile, parent);
+#else
         return new TickPlayer(wavFile, parent);
+#endif
     }
 };
 

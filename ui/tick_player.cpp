@@ -13,6 +13,11 @@ TickPlayer::TickPlayer(QByteArrayView wavFile, QObject *parent)
 {
     if (m_sound && m_sound->samples.isEmpty())
         m_sound.reset();
+    if (m_sound) {
+        m_format.setSampleFormat(QAudioFormat::Int16);
+        m_format.setChannelCount(m_sound->channels);
+        m_format.setSampleRate(m_sound->sampleRate);
+    }
     m_feeder.setTimerType(Qt::PreciseTimer);
     m_feeder.setInterval(feedMs);
     connect(&m_feeder, &QTimer::timeout, this, &TickPlayer::feedAll);
@@ -88,10 +93,10 @@ TickPlayer::Output *TickPlayer::openOutput()
     if (device.isNull())
         return nullptr;
     auto output = std::make_unique<Output>();
-    output->sink = std::make_unique<QAudioSink>(device, m_sound->format);
+    output->sink = std::make_unique<QAudioSink>(device, m_format);
     // Room for the whole sound, so that it goes to the server in one write. The server grants
     // about three quarters of what it is asked for.
-    output->sink->setBufferSize(m_sound->format.bytesForDuration(soundMs() * 1000 * 3 / 2));
+    output->sink->setBufferSize(m_format.bytesForDuration(soundMs() * 1000 * 3 / 2));
     output->device = output->sink->start();
     if (!output->device || output->sink->state() == QAudio::StoppedState)
         return nullptr;
@@ -117,7 +122,7 @@ void TickPlayer::start(Output &output)
 void TickPlayer::feed(Output &output)
 {
     const QByteArray &samples = m_sound->samples;
-    const int frameBytes = m_sound->format.bytesPerFrame();
+    const int frameBytes = m_sound->bytesPerFrame();
     const qsizetype room = std::min(samples.size() - output.written, output.sink->bytesFree());
     const qsizetype whole = room - room % frameBytes;
     if (whole > 0) {
@@ -160,7 +165,7 @@ void TickPlayer::rest(Output &output)
 
 qint64 TickPlayer::soundMs() const
 {
-    return m_sound->format.durationForBytes(static_cast<qint32>(m_sound->samples.size())) / 1000;
+    return m_sound->durationMs();
 }
 
 } // namespace quarnel::ui

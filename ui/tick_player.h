@@ -13,9 +13,11 @@
 
 namespace quarnel::ui {
 
-// Plays an in-memory WAV file: play() returns at once, every call is heard in full, and a
-// call while an earlier playback still sounds overlaps it. Without a usable audio output (or
-// with a WAV it cannot read) play() does nothing. Runs on the thread that owns it.
+// Plays an in-memory WAV file through Qt Multimedia: play() returns at once, every call is
+// heard in full, and a call while an earlier playback still sounds overlaps it. Without a
+// usable audio output (or with a WAV it cannot read) play() does nothing. Runs on the thread
+// that owns it. The tick module uses it on Windows and macOS; on Linux, where Qt Multimedia
+// goes through PulseAudio anyway, PulseTickPlayer plays the tick for a fraction of the cost.
 //
 // Every playback goes to the sound server in one write, into a stream of its own that holds
 // the whole sound; the server mixes playbacks that overlap. Once written, a tick no longer
@@ -77,6 +79,7 @@ private:
     [[nodiscard]] qint64 soundMs() const;
 
     std::optional<PcmSound> m_sound;
+    QAudioFormat m_format;
     std::vector<std::unique_ptr<Output>> m_outputs;
     QTimer m_feeder;
     int m_voicesWaiting = 0; // plays asked for while the first output is being opened

@@ -22,7 +22,7 @@ protected:
 };
 
 // The entry point of the tick module, the plugin that holds the player and with it the
-// program's only use of Qt Multimedia and the sound server's client libraries.
+// program's only use of a sound server's client library.
 class TickSoundFactory
 {
 public:

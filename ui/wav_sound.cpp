@@ -27,7 +27,7 @@ std::optional<PcmSound> readWav(QByteArrayView file)
     if (file.size() < headerSize || file.first(4) != "RIFF" || file.sliced(8, 4) != "WAVE")
         return std::nullopt;
 
-    std::optional<QAudioFormat> format;
+    std::optional<PcmSound> format;
     for (qsizetype at = headerSize; file.size() - at >= chunkHeaderSize;) {
         const QByteArrayView id = file.sliced(at, 4);
         const std::uint32_t size = le32(file, at + 4);
@@ -46,16 +46,13 @@ std::optional<PcmSound> readWav(QByteArrayView file)
             if (tag != 1 || bits != 16 || channels < 1 || channels > 2 || rate < 1000 ||
                 rate > 192000)
                 return std::nullopt;
-            QAudioFormat pcm;
-            pcm.setSampleFormat(QAudioFormat::Int16);
-            pcm.setChannelCount(channels);
-            pcm.setSampleRate(static_cast<int>(rate));
-            format = pcm;
+            format = PcmSound{channels, static_cast<int>(rate), {}};
         } else if (id == "data") {
             if (!format)
                 return std::nullopt;
             const qsizetype frame = format->bytesPerFrame();
-            return PcmSound{*format, file.sliced(body, length - length % frame).toByteArray()};
+            format->samples = file.sliced(body, length - length % frame).toByteArray();
+            return format;
         }
         // Chunks are padded to an even length.
         at = body + length + (length & 1);

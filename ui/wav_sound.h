@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -8,11 +7,18 @@
 
 namespace quarnel::ui {
 
-// The PCM samples of a WAV file and their format.
+// The samples of a WAV file: signed 16-bit little-endian PCM, channels interleaved.
 struct PcmSound
 {
-    QAudioFormat format;
+    int channels = 1;
+    int sampleRate = 0;
     QByteArray samples; // whole frames only
+
+    [[nodiscard]] int bytesPerFrame() const { return channels * 2; }
+    [[nodiscard]] qint64 durationMs() const
+    {
+        return samples.size() / bytesPerFrame() * 1000 / sampleRate;
+    }
 };
 
 // Reads a RIFF/WAVE image of 16-bit PCM (format tag 1), any rate, one or two channels.

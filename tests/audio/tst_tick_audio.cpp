@@ -44,6 +44,14 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+const QObject *childInheriting(const QObject &root, const char *className)
+{
+    const QList<QObject *> children = root.findChildren<QObject *>();
+    const auto found = std::ranges::find_if(
+        children, [className](const QObject *child) { return child->inherits(className); });
+    return found == children.end() ? nullptr : *found;
+}
+
 // The tick's samples. Its layout is fixed: "fmt " of 16 bytes, then "data".
 std::vector<double> tickSamples()
 {
@@ -197,7 +205,9 @@ private slots:
 
     void everyProblemOfA2SecondDrillHasItsTick();
     void secondStartWhileATickSoundsOverlapsIt();
-    void startsFasterThanStreamsComeFreeAreAllHeard();
+    void startsFasterThanTicksEndAreAllHeard();
+    void tickComesBackWhenItsSampleIsGone();
+    void qtPlayerBeyondItsStreamsFollowsTheOldest();
 
 private:
     QComboBox *combo(const char *name) { return m_window->findChild<QComboBox *>(u(name)); }
@@ -378,13 +388,12 @@ void TickAudioTest::secondStartWhileATickSoundsOverlapsIt()
     QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
 }
 
-void TickAudioTest::startsFasterThanStreamsComeFreeAreAllHeard()
+void TickAudioTest::startsFasterThanTicksEndAreAllHeard()
 {
-    // Start pressed faster than the player's streams come free: the presses beyond its
-    // streams take the stream of the oldest tick, and every tick is still heard whole.
+    // Start pressed faster than a tick ends: four ticks sound at once, and each is heard whole.
     combo("组合框_时间")->setCurrentIndex(11); // 不计时
     std::vector<double> problems;
-    for (int i = 0; i < TickPlayer::maxOutputs + 3; ++i) {
+    for (int i = 0; i < 11; ++i) {
         problems.push_back(m_recorder->now());
         QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
         QTest::qWait(100);
@@ -392,18 +401,69 @@ void TickAudioTest::startsFasterThanStreamsComeFreeAreAllHeard()
     QTest::qWait(1500);
     m_recorder->stop();
 
-    // The player was made by the tick module, whose copy of its type is not this test's.
-    const auto players = m_window->findChildren<QObject *>();
-    const auto player = std::ranges::find_if(
-        players, [](const QObject *child) { return child->inherits("quarnel::ui::TickPlayer"); });
-    QVERIFY(player != players.end());
-    QCOMPARE((*player)->property("outputCount").toInt(), TickPlayer::maxOutputs);
     double loudestLeft = 0;
     const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
     QCOMPARE(ticks.size(), problems.size());
-    // Four ticks sound at once here, and the others' share, taken out with gains measured on
-    // their starts, blurs each tick's end: it matches down to about 0.89. A tick that lost its
-    // end would show in what is left over instead.
+    // The others' share, taken out with gains measured on their starts, blurs each tick's
+    // end: it matches down to about 0.89. A tick that lost its end would show in what is left
+    // over instead.
+    checkTicks(ticks, 0.8);
+    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+}
+
+void TickAudioTest::tickComesBackWhenItsSampleIsGone()
+{
+    combo("组合框_时间")->setCurrentIndex(11); // 不计时
+    std::vector<double> problems;
+    problems.push_back(m_recorder->now());
+    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
+    QTest::qWait(600);
+
+    // The player was made by the tick module, whose copy of its type is not this test's.
+    const QObject *player = childInheriting(*m_window, "quarnel::ui::PulseTickPlayer");
+    if (!player)
+        QSKIP("the tick module plays through Qt Multimedia here");
+    QVERIFY(player->property("ready").toBool());
+    const QString sample = QString::fromLatin1(player->property("sampleName").toByteArray());
+    QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("remove-sample"), sample}),
+             0);
+
+    problems.push_back(m_recorder->now());
+    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
+    QTest::qWait(600);
+    problems.push_back(m_recorder->now());
+    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
+    QTest::qWait(1000);
+    m_recorder->stop();
+
+    double loudestLeft = 0;
+    const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
+    QCOMPARE(ticks.size(), problems.size());
+    checkTicks(ticks);
+    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+}
+
+void TickAudioTest::qtPlayerBeyondItsStreamsFollowsTheOldest()
+{
+    // The Qt Multimedia player (Windows and macOS) plays faster than its streams come free:
+    // the plays beyond its streams take the stream of the oldest tick, and every tick is
+    // still heard whole.
+    QFile file(quarnel::assetPath(quarnel::Asset::TickSound));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    TickPlayer player(file.readAll());
+    std::vector<double> problems;
+    for (int i = 0; i < TickPlayer::maxOutputs + 3; ++i) {
+        problems.push_back(m_recorder->now());
+        player.play();
+        QTest::qWait(100);
+    }
+    QTest::qWait(1500);
+    m_recorder->stop();
+
+    QCOMPARE(player.outputCount(), TickPlayer::maxOutputs);
+    double loudestLeft = 0;
+    const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
+    QCOMPARE(ticks.size(), problems.size());
     checkTicks(ticks, 0.8);
     QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
 }

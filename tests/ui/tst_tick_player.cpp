@@ -3,7 +3,11 @@
 // server, overlapping plays among it, is tested in tests/audio.
 #include "ui/tick_player.h"
 #include "ui/wav_sound.h"
+#ifdef QUARNEL_TEST_PULSE_PLAYER
+#include "ui/pulse_tick_player.h"
+#endif
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
 
@@ -81,6 +85,9 @@ private slots:
     void readsWav_data();
     void readsWav();
     void playWithoutAudioOutputIsSilent();
+#ifdef QUARNEL_TEST_PULSE_PLAYER
+    void pulsePlayerWithoutServerIsSilent();
+#endif
 };
 
 void TickPlayerTest::initTestCase()
@@ -135,9 +142,8 @@ void TickPlayerTest::readsWav()
     QCOMPARE(sound.has_value(), valid);
     if (!sound)
         return;
-    QCOMPARE(sound->format.sampleFormat(), QAudioFormat::Int16);
-    QCOMPARE(sound->format.channelCount(), channels);
-    QCOMPARE(sound->format.sampleRate(), rate);
+    QCOMPARE(sound->channels, channels);
+    QCOMPARE(sound->sampleRate, rate);
     QCOMPARE(sound->samples, data);
 }
 
@@ -150,6 +156,28 @@ void TickPlayerTest::playWithoutAudioOutputIsSilent()
     TickPlayer unreadable(QByteArrayView("not a wav"));
     unreadable.play();
 }
+
+#ifdef QUARNEL_TEST_PULSE_PLAYER
+void TickPlayerTest::pulsePlayerWithoutServerIsSilent()
+{
+    using quarnel::ui::PulseTickPlayer;
+    PulseTickPlayer player(toneWav(2205));
+    QSignalSpy failures(&player, &PulseTickPlayer::failed);
+    player.play();
+    QTRY_COMPARE(failures.size(), 1);
+    QVERIFY(!player.isReady());
+    // Each play tries again, since a server may have come up in the meantime.
+    player.play();
+    QTRY_COMPARE(failures.size(), 2);
+
+    // A sound it cannot read is never sent anywhere.
+    PulseTickPlayer unreadable(QByteArrayView("not a wav"));
+    QSignalSpy nothing(&unreadable, &PulseTickPlayer::failed);
+    unreadable.play();
+    QTest::qWait(50);
+    QCOMPARE(nothing.size(), 0);
+}
+#endif
 
 QTEST_GUILESS_MAIN(TickPlayerTest)
 #include "tst_tick_player.moc"
