@@ -1,5 +1,6 @@
 #include "picture_box.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace quarnel::ui {
@@ -9,20 +10,58 @@ PictureBox::PictureBox(const QString &resourcePath, PictureFit fit, QSize size, 
     , m_movie(resourcePath)
 {
     setAutoFillBackground(true);
-    // The reader scales each frame as it decodes it. The frames are not kept: the banner's 19
-    // frames at full colour would hold 2 MB for the program's life, while decoding one costs
-    // well under a millisecond three times a second.
-    if (fit == PictureFit::Stretch)
-        m_movie.setScaledSize(size);
+    // The frames are not kept: the banner's 19 frames at full colour would hold 2 MB for the
+    // program's life, while decoding one costs well under a millisecond three times a second.
     m_movie.setCacheMode(QMovie::CacheNone);
-    connect(&m_movie, &QMovie::frameChanged, this, [this] { update(); });
+    if (fit == PictureFit::Stretch) {
+        // A stretched picture keeps its scaled pixels and rescales only where a frame differs
+        // from the one before: smooth-scaling every whole frame, three times a second, was the
+        // largest part of the program's CPU time while idle, yet the banner's frames differ
+        // only in an arrow and a few tiles. Keeping every frame scaled would hold 2 MB.
+        m_stretchedSize = size;
+        connect(&m_movie, &QMovie::frameChanged, this, [this] { stretchCurrentFrame(); });
+    } else {
+        connect(&m_movie, &QMovie::frameChanged, this, [this] { update(); });
+    }
     if (m_movie.isValid())
         m_movie.start();
 }
 
-void PictureBox::paintEvent(QPaintEvent * /*event*/)
+void PictureBox::stretchCurrentFrame()
+{
+    const QImage frame = m_movie.currentImage();
+    if (frame.isNull() || m_stretchedSize.isEmpty())
+        return;
+    const QImage::Format canvasFormat =
+        frame.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QRect changed;
+    if (!m_scaler || m_scaler->sourceSize() != frame.size() || m_canvas.format() != canvasFormat) {
+        m_scaler.emplace(frame.size(), m_stretchedSize);
+        m_canvas = QImage(m_stretchedSize, canvasFormat);
+        changed = m_canvas.rect();
+    } else {
+        // Comparing with the frame before also catches what the previous frame's disposal
+        // restored; and QMovie (Qt 6.4 at least) gives the whole picture as every GIF frame's
+        // rectangle, not the part the file stores.
+        changed = m_scaler->mapRect(differingRect(m_frame, frame));
+    }
+    m_scaler->scale(frame, m_canvas, changed);
+    m_frame = frame;
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (m_stretchedSize.isValid()) {
+        const QRect area = event->rect();
+        if (m_canvas.isNull() || m_canvas.hasAlphaChannel())
+            painter.fillRect(area, palette().color(backgroundRole()));
+        if (!m_canvas.isNull())
+            painter.drawImage(area.topLeft(), m_canvas, area);
+        return;
+    }
     painter.fillRect(rect(), palette().color(backgroundRole()));
     const QPixmap frame = m_movie.currentPixmap();
     if (!frame.isNull())

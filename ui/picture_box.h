@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ui/area_scaler.h"
 #include "ui/control_table.h"
 
+#include <QImage>
 #include <QMovie>
 #include <QWidget>
+
+#include <optional>
 
 namespace quarnel::ui {
 
@@ -15,7 +19,7 @@ class PictureBox final : public QWidget
     Q_OBJECT
 
 public:
-    // A stretched picture is scaled to `size`, the box's size, frame by frame as it is read.
+    // A stretched picture is scaled to `size`, the box's size.
     PictureBox(const QString &resourcePath, PictureFit fit, QSize size, QWidget *parent = nullptr);
 
     [[nodiscard]] bool hasPicture() const { return m_movie.isValid(); }
@@ -26,7 +30,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void stretchCurrentFrame();
+
     QMovie m_movie;
+    // Stretched pictures only: the box's size, the frame last stretched (shared with the
+    // movie's own copy) and the box's pixels made from it.
+    QSize m_stretchedSize;
+    std::optional<AreaScaler> m_scaler;
+    QImage m_frame;
+    QImage m_canvas;
 };
 
 } // namespace quarnel::ui

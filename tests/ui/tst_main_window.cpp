@@ -5,6 +5,7 @@
 // boxes and the drill's real timing (tests/e2e, under Xvfb and a window manager), and the
 // sound itself (tests/audio).
 #include "engine/random_source.h"
+#include "ui/area_scaler.h"
 #include "ui/drop_down_list.h"
 #include "ui/main_window.h"
 #include "ui/picture_box.h"
@@ -24,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using quarnel::RandomSource;
@@ -42,6 +45,22 @@ const QColor white(0xFF, 0xFF, 0xFF);
 QColor buttonFace()
 {
     return QApplication::palette().color(QPalette::Button);
+}
+
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
 }
 
 struct Item
@@ -527,16 +546,27 @@ void MainWindowTest::pictures()
     auto *banner = child<quarnel::ui::PictureBox>("图片框2");
     QVERIFY(banner && banner->hasPicture());
     QCOMPARE(banner->frameCount(), 19);
-    // Whichever frame is showing, it fills the whole box.
-    const QImage shownBanner = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QImageReader reader(u(":/assets/banner.gif"));
-    reader.setScaledSize(QSize(443, 61));
-    bool matchesAFrame = false;
-    for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read())
-        matchesAFrame = matchesAFrame || frame.convertToFormat(QImage::Format_RGB32) == shownBanner;
-    QVERIFY(matchesAFrame);
     // It plays: the frames advance while the window is open.
     QTRY_VERIFY_WITH_TIMEOUT(banner->currentFrame() > 1, 5000);
+    // The frame showing fills the whole box, stretched. The box rescales only what changed
+    // since the frame before, yet shows exactly a whole rescale of the frame, and that lies
+    // within a level or two of Qt's own smooth scaling (1 measured on these frames; two
+    // different frames lie over 100 apart somewhere).
+    const int shownFrame = banner->currentFrame();
+    const QImage shownBanner = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QSize boxSize(443, 61);
+    QImageReader reader(u(":/assets/banner.gif"));
+    QImageReader smoothReader(u(":/assets/banner.gif"));
+    smoothReader.setScaledSize(boxSize);
+    QImage frame;
+    QImage smoothFrame;
+    for (int i = 0; i <= shownFrame; ++i)
+        QVERIFY(reader.read(&frame) && smoothReader.read(&smoothFrame));
+    const quarnel::ui::AreaScaler scaler(frame.size(), boxSize);
+    QCOMPARE(shownBanner, scaler.scaled(frame, QImage::Format_RGB32));
+    QCOMPARE_LE(
+        largestChannelDifference(smoothFrame.convertToFormat(QImage::Format_RGB32), shownBanner),
+        2);
 }
 
 void MainWindowTest::beforeStartNothingRuns()
