@@ -1,15 +1,42 @@
 #include "picture_box.h"
 
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace quarnel::ui {
 
+namespace {
+
+// A picture of at most 256 colours is kept as 8-bit indices into them, when that loses
+// nothing: the split diagram then holds 100 KB for the program's life instead of 400 KB.
+QImage compact(const QImage &image)
+{
+    if (image.isNull() || image.depth() <= 8)
+        return image;
+    QImage indexed =
+        image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    if (indexed.convertToFormat(image.format()) != image)
+        return image;
+    return indexed;
+}
+
+} // namespace
+
 PictureBox::PictureBox(const QString &resourcePath, PictureFit fit, QSize size, QWidget *parent)
     : QWidget(parent)
-    , m_movie(resourcePath)
 {
     setAutoFillBackground(true);
+    if (fit == PictureFit::OwnSize) {
+        // A picture of one frame is read once and the reader let go: a movie would keep the
+        // reader's own copy of the frame besides the one shown.
+        QImageReader reader(resourcePath);
+        if (reader.imageCount() == 1) {
+            m_still = compact(reader.read());
+            return;
+        }
+    }
+    m_movie.setFileName(resourcePath);
     // The frames are not kept: the banner's 19 frames at full colour would hold 2 MB for the
     // program's life, while decoding one costs well under a millisecond three times a second.
     m_movie.setCacheMode(QMovie::CacheNone);
@@ -63,6 +90,10 @@ void PictureBox::paintEvent(QPaintEvent *event)
         return;
     }
     painter.fillRect(rect(), palette().color(backgroundRole()));
+    if (!m_still.isNull()) {
+        painter.drawImage(0, 0, m_still);
+        return;
+    }
     const QPixmap frame = m_movie.currentPixmap();
     if (!frame.isNull())
         painter.drawPixmap(0, 0, frame);

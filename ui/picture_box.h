@@ -22,9 +22,12 @@ public:
     // A stretched picture is scaled to `size`, the box's size.
     PictureBox(const QString &resourcePath, PictureFit fit, QSize size, QWidget *parent = nullptr);
 
-    [[nodiscard]] bool hasPicture() const { return m_movie.isValid(); }
-    [[nodiscard]] int frameCount() const { return m_movie.frameCount(); }
-    [[nodiscard]] int currentFrame() const { return m_movie.currentFrameNumber(); }
+    [[nodiscard]] bool hasPicture() const { return !m_still.isNull() || m_movie.isValid(); }
+    [[nodiscard]] int frameCount() const { return m_still.isNull() ? m_movie.frameCount() : 1; }
+    [[nodiscard]] int currentFrame() const
+    {
+        return m_still.isNull() ? m_movie.currentFrameNumber() : 0;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,7 +35,8 @@ protected:
 private:
     void stretchCurrentFrame();
 
-    QMovie m_movie;
+    QImage m_still; // a picture of one frame shown at its own size
+    QMovie m_movie; // any other picture
     // Stretched pictures only: the box's size, the frame last stretched (shared with the
     // movie's own copy) and the box's pixels made from it.
     QSize m_stretchedSize;
