@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -216,6 +217,10 @@ private:
     // `loudestLeft` is the loudest sample that no tick explains.
     std::vector<Tick> findTicks(const std::vector<double> &problemsAtMs, double &loudestLeft);
     void checkTicks(const std::vector<Tick> &ticks, double minTail = 0.9);
+    // Each problem has its tick, whole, in order, and nothing else sounded.
+    void expectEachHeardOnce(const std::vector<double> &problemsAtMs, double minTail = 0.9);
+    // Runs `play` `count` times, 100 ms apart; gives the times just before each.
+    std::vector<double> every100Ms(int count, const std::function<void()> &play);
 
     std::vector<double> m_tick;
     RandomSource m_numbers;
@@ -331,6 +336,28 @@ void TickAudioTest::checkTicks(const std::vector<Tick> &ticks, double minTail)
     }
 }
 
+void TickAudioTest::expectEachHeardOnce(const std::vector<double> &problemsAtMs, double minTail)
+{
+    double loudestLeft = 0;
+    const std::vector<Tick> ticks = findTicks(problemsAtMs, loudestLeft);
+    QCOMPARE(ticks.size(), problemsAtMs.size());
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        QVERIFY2(ticks[i].at > ticks[i - 1].at, "the ticks came out of order");
+    checkTicks(ticks, minTail);
+    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+}
+
+std::vector<double> TickAudioTest::every100Ms(int count, const std::function<void()> &play)
+{
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        times.push_back(m_recorder->now());
+        play();
+        QTest::qWait(100);
+    }
+    return times;
+}
+
 void TickAudioTest::everyProblemOfA2SecondDrillHasItsTick()
 {
     combo("组合框_时间")->setCurrentIndex(0); // 每题2秒
@@ -361,11 +388,7 @@ void TickAudioTest::everyProblemOfA2SecondDrillHasItsTick()
           idleMs, 100.0 * (cpuMs() - cpuBefore) / idleMs,
           100.0 * (processCpuMs(pulsePid) - pulseBefore) / idleMs);
 
-    double loudestLeft = 0;
-    const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
-    QCOMPARE(ticks.size(), problems.size());
-    checkTicks(ticks);
-    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+    expectEachHeardOnce(problems);
 }
 
 void TickAudioTest::secondStartWhileATickSoundsOverlapsIt()
@@ -380,35 +403,22 @@ void TickAudioTest::secondStartWhileATickSoundsOverlapsIt()
     QTest::qWait(1000);
     m_recorder->stop();
 
-    double loudestLeft = 0;
-    const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
-    QCOMPARE(ticks.size(), std::size_t{2});
-    QVERIFY(ticks[1].at > ticks[0].at);
-    checkTicks(ticks);
-    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+    expectEachHeardOnce(problems);
 }
 
 void TickAudioTest::startsFasterThanTicksEndAreAllHeard()
 {
     // Start pressed faster than a tick ends: four ticks sound at once, and each is heard whole.
     combo("组合框_时间")->setCurrentIndex(11); // 不计时
-    std::vector<double> problems;
-    for (int i = 0; i < 11; ++i) {
-        problems.push_back(m_recorder->now());
-        QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
-        QTest::qWait(100);
-    }
+    const std::vector<double> problems =
+        every100Ms(11, [this] { QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton); });
     QTest::qWait(1500);
     m_recorder->stop();
 
-    double loudestLeft = 0;
-    const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
-    QCOMPARE(ticks.size(), problems.size());
     // The others' share, taken out with gains measured on their starts, blurs each tick's
     // end: it matches down to about 0.89. A tick that lost its end would show in what is left
     // over instead.
-    checkTicks(ticks, 0.8);
-    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+    expectEachHeardOnce(problems, 0.8);
 }
 
 void TickAudioTest::tickComesBackWhenItsSampleIsGone()
@@ -436,11 +446,7 @@ void TickAudioTest::tickComesBackWhenItsSampleIsGone()
     QTest::qWait(1000);
     m_recorder->stop();
 
-    double loudestLeft = 0;
-    const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
-    QCOMPARE(ticks.size(), problems.size());
-    checkTicks(ticks);
-    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+    expectEachHeardOnce(problems);
 }
 
 void TickAudioTest::qtPlayerBeyondItsStreamsFollowsTheOldest()
@@ -451,21 +457,13 @@ void TickAudioTest::qtPlayerBeyondItsStreamsFollowsTheOldest()
     QFile file(quarnel::assetPath(quarnel::Asset::TickSound));
     QVERIFY(file.open(QIODevice::ReadOnly));
     TickPlayer player(file.readAll());
-    std::vector<double> problems;
-    for (int i = 0; i < TickPlayer::maxOutputs + 3; ++i) {
-        problems.push_back(m_recorder->now());
-        player.play();
-        QTest::qWait(100);
-    }
+    const std::vector<double> problems =
+        every100Ms(TickPlayer::maxOutputs + 3, [&player] { player.play(); });
     QTest::qWait(1500);
     m_recorder->stop();
 
     QCOMPARE(player.outputCount(), TickPlayer::maxOutputs);
-    double loudestLeft = 0;
-    const std::vector<Tick> ticks = findTicks(problems, loudestLeft);
-    QCOMPARE(ticks.size(), problems.size());
-    checkTicks(ticks, 0.8);
-    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+    expectEachHeardOnce(problems, 0.8);
 }
 
 QTEST_MAIN(TickAudioTest)
