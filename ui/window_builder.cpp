@@ -71,6 +71,13 @@ void keepMarksExclusive(QRadioButton &radio)
     });
 }
 
+void addItems(DropDownList &combo, const ControlDef &control)
+{
+    for (const ComboItem &item : control.items)
+        combo.addItem(tableText(item.text), item.value);
+    combo.setCurrentIndex(control.selected);
+}
+
 QWidget *makeWidget(const ControlDef &control, QWidget &parent)
 {
     const QString caption = tableText(control.caption);
@@ -94,13 +101,8 @@ QWidget *makeWidget(const ControlDef &control, QWidget &parent)
         button->setDefault(false);
         return button;
     }
-    case ControlKind::ComboBox: {
-        auto *combo = new DropDownList(&parent);
-        for (const ComboItem &item : control.items)
-            combo->addItem(tableText(item.text), item.value);
-        combo->setCurrentIndex(control.selected);
-        return combo;
-    }
+    case ControlKind::ComboBox:
+        return new DropDownList(&parent);
     case ControlKind::TransparentLabel:
         return new LinkLabel(caption, &parent);
     case ControlKind::TextPanel:
@@ -170,6 +172,10 @@ void buildControls(QWidget &window, const WindowDef &def)
         setTextColour(*widget, control.ink);
         setBackground(*widget, control.background);
         widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+        // The items go in after the font: a combo box lays its whole list out again when its
+        // font changes, shaping every item's text for a list nobody has dropped down yet.
+        if (auto *combo = qobject_cast<DropDownList *>(widget))
+            addItems(*combo, control);
 
         if (control.kind == ControlKind::GroupBox)
             parents.insert(name, widget);
