@@ -39,7 +39,6 @@ QString homePageUrl()
 void onMainWindowCreated()
 {
     drillNumbers().seedRandom(platform::tickCount());
-    applySkin(startupSkin);
     platform::openWebAddress(homePageUrl());
 }
 
@@ -50,6 +49,12 @@ void onMainWindowDestroying()
 
 int runQuarnel()
 {
+    // The skin comes before the window is built: every control takes the skin's colours and
+    // rules as it is made and is polished once. On a finished window the button-face grounds
+    // kept the colour they were built with, and the drop-down lists (they carry a style of
+    // their own) missed the skin's rules. Nothing is on the screen before the window shows
+    // either way.
+    applySkin(startupSkin);
     auto window = std::make_unique<ui::MainWindow>(drillNumbers());
     onMainWindowCreated();
     QObject::connect(window.get(), &ui::MainWindow::aboutRequested, window.get(),

@@ -9,8 +9,9 @@ namespace quarnel {
 [[nodiscard]] QString homePageText();
 [[nodiscard]] QString homePageUrl();
 
-// The main window's created event: seeds the drill's numbers, applies skin 13 and opens the
-// home page, before the window is first shown.
+// The main window's created event: seeds the drill's numbers and opens the home page, before
+// the window is first shown. Skin 13 is already on by then: runQuarnel applies it just before
+// it builds the window.
 void onMainWindowCreated();
 // The main window's will-be-destroyed event: opens the home page once more.
 void onMainWindowDestroying();

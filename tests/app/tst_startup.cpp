@@ -57,6 +57,8 @@ private slots:
     void init();
     void cleanup();
     void homePageComesFromTheBuildSetting();
+    // First of the runs: the skin must come with the run, not be left over from one before.
+    void theSkinReachesEveryControl();
     void aRunOpensTheHomePageBeforeShowingAndAtClose_data();
     void aRunOpensTheHomePageBeforeShowingAndAtClose();
     void drillGoesOnWhileTheAboutWindowIsOpen();
@@ -158,6 +160,34 @@ void StartupTest::drillGoesOnWhileTheAboutWindowIsOpen()
     QCOMPARE(counterWhileOpen, QStringLiteral("2"));
     QVERIFY(mainWindowBlocked);
     QCOMPARE(m_openings.size(), 2);
+}
+
+void StartupTest::theSkinReachesEveryControl()
+{
+    QColor ground;
+    QColor settingsGround;
+    QList<QColor> dropDownButtons;
+    QVERIFY(qApp->styleSheet().isEmpty());
+    whenShown(this, [&](QWidget &window) {
+        ground = QApplication::palette().color(QPalette::Button);
+        settingsGround = window.findChild<QWidget *>(QStringLiteral("分组框_20以内分开关"))
+                             ->palette()
+                             .color(QPalette::Window);
+        // Skin 13 paints a drop-down list's button pale green, right of the arrow too.
+        for (QComboBox *combo : window.findChildren<QComboBox *>()) {
+            const QImage shown = combo->grab().toImage();
+            dropDownButtons.append(shown.pixelColor(shown.width() - 3, 3));
+        }
+        window.close();
+        return true;
+    });
+
+    QCOMPARE(quarnel::runQuarnel(), 0);
+
+    QCOMPARE(settingsGround, ground);
+    QCOMPARE(dropDownButtons.size(), 2);
+    for (const QColor &button : std::as_const(dropDownButtons))
+        QCOMPARE(button, QColor(0xdc, 0xef, 0xe5));
 }
 
 QTEST_MAIN(StartupTest)
