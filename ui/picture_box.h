@@ -11,6 +11,11 @@
 
 namespace quarnel::ui {
 
+// A picture of at most 256 colours as 8-bit indices into them, losing nothing: the split
+// diagram then holds 100 KB for the program's life instead of 400 KB. A picture of more
+// colours, or in a format other than 32-bit (A)RGB, comes back as it is.
+[[nodiscard]] QImage compactPicture(const QImage &image);
+
 // Shows a picture over its background colour, at its own size from the top-left corner or
 // stretched to the whole box. Animated pictures loop as their file says, for as long as the
 // box exists. A picture that cannot be read leaves just the background.
