@@ -23,18 +23,16 @@ QImage compactPicture(const QImage &image)
     // top bits of a multiplicative hash, which depend on all of its bits.
     constexpr int slotBits = 9;
     constexpr std::size_t slotCount = std::size_t{1} << slotBits;
-    std::array<QRgb, slotCount> colourAt{};
-    std::array<std::uint16_t, slotCount> indexAt{}; // index + 1; 0 is an empty slot
+    std::array<std::uint16_t, slotCount> indexAt{}; // index into colours + 1; 0 is an empty slot
     QList<QRgb> colours;
     const auto indexOf = [&](QRgb colour) -> int {
         std::size_t slot = static_cast<std::uint32_t>(colour * 2654435761U) >> (32 - slotBits);
-        while (indexAt[slot] != 0 && colourAt[slot] != colour)
+        while (indexAt[slot] != 0 && colours[indexAt[slot] - 1] != colour)
             slot = (slot + 1) % slotCount;
         if (indexAt[slot] == 0) {
             if (colours.size() == 256)
                 return -1;
             colours.append(colour);
-            colourAt[slot] = colour;
             indexAt[slot] = static_cast<std::uint16_t>(colours.size());
         }
         return indexAt[slot] - 1;
