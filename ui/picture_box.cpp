@@ -1,9 +1,13 @@
 #include "picture_box.h"
 
+#include "ui/gif_still.h"
+
+#include <QFile>
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -57,6 +61,33 @@ QImage compactPicture(const QImage &image)
     return indexed;
 }
 
+namespace {
+
+// The still picture in a resource, if it is a plain one-frame GIF; a null image otherwise.
+QImage readStillGif(const QString &resourcePath)
+{
+    QFile file(resourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    const auto picture = decodeStillGif({reinterpret_cast<const std::uint8_t *>(data.constData()),
+                                         static_cast<std::size_t>(data.size())});
+    if (!picture)
+        return {};
+    QImage image(picture->width, picture->height, QImage::Format_Indexed8);
+    if (image.isNull())
+        return {};
+    image.setColorTable(QList<QRgb>(picture->colours.begin(), picture->colours.end()));
+    const auto width = static_cast<std::size_t>(picture->width);
+    for (int y = 0; y < picture->height; ++y)
+        std::copy_n(picture->indices.begin() +
+                        static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(y)),
+                    width, image.scanLine(y));
+    return image;
+}
+
+} // namespace
+
 PictureBox::PictureBox(const QString &resourcePath, PictureFit fit, QSize size, QWidget *parent)
     : QWidget(parent)
 {
@@ -64,6 +95,9 @@ PictureBox::PictureBox(const QString &resourcePath, PictureFit fit, QSize size, 
     if (fit == PictureFit::OwnSize) {
         // A picture of one frame is read once and the reader let go: a movie would keep the
         // reader's own copy of the frame besides the one shown.
+        m_still = readStillGif(resourcePath);
+        if (!m_still.isNull())
+            return;
         QImageReader reader(resourcePath);
         if (reader.imageCount() == 1) {
             m_still = compactPicture(reader.read());
