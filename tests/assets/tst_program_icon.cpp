@@ -1,6 +1,6 @@
-// The program icon: the ICO's stored fields, byte for byte, and the picture as the windows
-// get it, through Qt's ICO reader with the mask applied (programIcon()); plus the PNG made
-// beside it for the desktop's icon theme, which must show the same picture.
+// The program icon: the ICO's stored fields, byte for byte, and the picture the windows get
+// (programIcon(): the program's own reading, mask applied), checked against Qt's ICO reader;
+// plus the PNG made beside it for the desktop's icon theme, which must show the same picture.
 #include "assets/embedded_assets.h"
 
 #include <QFile>
@@ -100,7 +100,17 @@ private slots:
         QImageReader reader(assetPath(Asset::ProgramIcon));
         QVERIFY2(reader.canRead(), qPrintable(reader.errorString()));
         QCOMPARE(reader.format(), QByteArray("ico"));
-        QCOMPARE(reader.read().size(), QSize(iconSize, iconSize));
+        const QImage byQt = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(byQt.size(), QSize(iconSize, iconSize));
+        // The program reads the icon itself; where the mask leaves it opaque, it shows
+        // Qt's colours.
+        const QImage ours = icoImage();
+        for (int y = 0; y < iconSize; ++y) {
+            for (int x = 0; x < iconSize; ++x) {
+                if (qAlpha(ours.pixel(x, y)) == 255)
+                    QCOMPARE(ours.pixel(x, y), byQt.pixel(x, y) | 0xff000000);
+            }
+        }
 
         const QIcon icon = quarnel::programIcon();
         QVERIFY(!icon.isNull());
