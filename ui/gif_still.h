@@ -21,7 +21,7 @@ struct IndexedPicture
 // format, an animation, a damaged or unusual file) gives nullopt, and the caller hands the
 // file to Qt's full decoder, which copes with all of it. Qt's decoder takes about 2.5 ms for
 // the split diagram and gives 32-bit pixels, indexed again afterwards; this takes well under
-// one and keeps the file's own indices. No Qt here, so that it can be fuzzed on its own.
+// one and keeps the file's own indices.
 [[nodiscard]] std::optional<IndexedPicture> decodeStillGif(std::span<const std::uint8_t> file);
 
 } // namespace quarnel::ui
