@@ -320,10 +320,14 @@ std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAt
 
 void TickAudioTest::checkTicks(const std::vector<Tick> &ticks, double minTail)
 {
+    // Every tick is logged before any is judged, so that a failure shows all of them.
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Tick &tick = ticks[i];
         qInfo("problem %zu at %.1f ms: tick after %.1f ms, gain %.3f, match %.4f, end %.4f", i + 1,
               tick.problemAtMs, tick.delayMs, tick.gain, tick.whole, tick.tail);
+    }
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const Tick &tick = ticks[i];
         const QByteArray which = QByteArray::number(static_cast<qulonglong>(i + 1));
         QVERIFY2(tick.gain > 0.8 && tick.gain < 1.25,
                  "problem " + which + ": no tick at full volume");
