@@ -17,7 +17,7 @@
 
 using quarnel::ui::decodeStillGif;
 
-// The cases below name only what they change and leave the rest of GifSpec at its defaults.
+// The cases below name only what they change and leave the rest of GifLayout at its defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
@@ -29,7 +29,7 @@ std::span<const std::uint8_t> bytesOf(const QByteArray &data)
 }
 
 // What the test writes: a picture of `width` × `height` indices and how to store it.
-struct GifSpec
+struct GifLayout
 {
     int width = 16;
     int height = 12;
@@ -108,17 +108,17 @@ QByteArray compress(const std::vector<std::uint8_t> &indices, int minimumCodeSiz
     return out.finish();
 }
 
-QByteArray encodeGif(const GifSpec &spec)
+QByteArray encodeGif(const GifLayout &layout)
 {
     int tableBits = 0;
-    while ((2 << tableBits) < spec.colourCount)
+    while ((2 << tableBits) < layout.colourCount)
         ++tableBits;
-    const int frameWidth = spec.frameWidth < 0 ? spec.width : spec.frameWidth;
-    std::vector<std::uint8_t> indices = spec.indices;
+    const int frameWidth = layout.frameWidth < 0 ? layout.width : layout.frameWidth;
+    std::vector<std::uint8_t> indices = layout.indices;
     if (indices.empty()) {
-        for (int i = 0; i < frameWidth * spec.height; ++i)
+        for (int i = 0; i < frameWidth * layout.height; ++i)
             indices.push_back(
-                static_cast<std::uint8_t>((i / 3 + i / frameWidth) % spec.colourCount));
+                static_cast<std::uint8_t>((i / 3 + i / frameWidth) % layout.colourCount));
     }
     const auto word = [](QByteArray &out, int value) {
         out.append(static_cast<char>(value & 0xFF)).append(static_cast<char>(value >> 8));
@@ -130,31 +130,31 @@ QByteArray encodeGif(const GifSpec &spec)
             .append(static_cast<char>(i * 7));
 
     QByteArray gif("GIF89a");
-    word(gif, spec.width);
-    word(gif, spec.height);
-    gif.append(static_cast<char>(spec.localTable ? 0x70 : 0xF0 | tableBits))
+    word(gif, layout.width);
+    word(gif, layout.height);
+    gif.append(static_cast<char>(layout.localTable ? 0x70 : 0xF0 | tableBits))
         .append('\0')
         .append('\0');
-    if (!spec.localTable)
+    if (!layout.localTable)
         gif.append(colours);
-    for (int frame = 0; frame < spec.frames; ++frame) {
-        if (spec.transparent >= 0) {
+    for (int frame = 0; frame < layout.frames; ++frame) {
+        if (layout.transparent >= 0) {
             gif.append("\x21\xF9\x04\x01\x00\x00", 6);
-            gif.append(static_cast<char>(spec.transparent)).append('\0');
+            gif.append(static_cast<char>(layout.transparent)).append('\0');
         }
         gif.append('\x2C');
-        word(gif, spec.frameLeft);
+        word(gif, layout.frameLeft);
         word(gif, 0);
         word(gif, frameWidth);
-        word(gif, spec.height);
-        gif.append(static_cast<char>((spec.localTable ? 0x80 | tableBits : 0) |
-                                     (spec.interlaced ? 0x40 : 0)));
-        if (spec.localTable)
+        word(gif, layout.height);
+        gif.append(static_cast<char>((layout.localTable ? 0x80 | tableBits : 0) |
+                                     (layout.interlaced ? 0x40 : 0)));
+        if (layout.localTable)
             gif.append(colours);
         const int minimumCodeSize =
-            spec.minimumCodeSize > 0 ? spec.minimumCodeSize : std::max(2, tableBits + 1);
+            layout.minimumCodeSize > 0 ? layout.minimumCodeSize : std::max(2, tableBits + 1);
         gif.append(static_cast<char>(minimumCodeSize));
-        const QByteArray data = compress(indices, minimumCodeSize, spec.clearWhenFull);
+        const QByteArray data = compress(indices, minimumCodeSize, layout.clearWhenFull);
         for (qsizetype at = 0; at < data.size(); at += 255) {
             const QByteArray block = data.mid(at, 255);
             gif.append(static_cast<char>(block.size())).append(block);
