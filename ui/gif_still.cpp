@@ -195,8 +195,12 @@ std::optional<IndexedPicture> decodeStillGif(std::span<const std::uint8_t> file)
         globalTable = bytes.take(size);
     }
 
+    // One walk over the blocks: the image's descriptor is checked where it stands, and only
+    // its place and the start of its codes are kept for decoding once the walk has shown that
+    // no second image follows.
     int transparent = -1;
-    std::optional<std::size_t> imageAt; // where the only image's descriptor starts
+    std::span<const std::uint8_t> table;
+    std::optional<std::size_t> codesAt; // the image's minimum code size, then its codes
     while (!bytes.atEnd()) {
         const std::uint8_t introducer = bytes.byte();
         if (introducer == 0x3B) // trailer
@@ -205,7 +209,7 @@ std::optional<IndexedPicture> decodeStillGif(std::span<const std::uint8_t> file)
             if (!bytes.has(1))
                 return std::nullopt;
             const std::uint8_t label = bytes.byte();
-            if (label == 0xF9 && !imageAt && bytes.has(6) && file[bytes.position()] == 4) {
+            if (label == 0xF9 && !codesAt && bytes.has(6) && file[bytes.position()] == 4) {
                 const auto control = bytes.take(6); // size, flags, delay, index, terminator
                 if (control[5] != 0)
                     return std::nullopt;
@@ -216,41 +220,31 @@ std::optional<IndexedPicture> decodeStillGif(std::span<const std::uint8_t> file)
                 return std::nullopt;
             continue;
         }
-        if (introducer != 0x2C || imageAt) // not an image, or a second one
+        if (introducer != 0x2C || codesAt || !bytes.has(9)) // not an image, or a second one
             return std::nullopt;
-        imageAt = bytes.position();
-        if (!bytes.has(9))
-            return std::nullopt;
-        bytes.take(8);
+        const int left = bytes.word();
+        const int top = bytes.word();
+        const int width = bytes.word();
+        const int height = bytes.word();
         const std::uint8_t imageFlags = bytes.byte();
+        if (left != 0 || top != 0 || width != picture.width || height != picture.height ||
+            (imageFlags & 0x40)) // interlaced
+            return std::nullopt;
+        table = globalTable;
         if (imageFlags & 0x80) {
             const std::size_t size = 3 * (std::size_t{2} << (imageFlags & 7));
             if (!bytes.has(size))
                 return std::nullopt;
-            bytes.take(size);
+            table = bytes.take(size);
         }
+        codesAt = bytes.position();
         if (!bytes.has(1))
             return std::nullopt;
         bytes.byte(); // minimum code size
         if (!bytes.skipSubBlocks())
             return std::nullopt;
     }
-    if (!imageAt)
-        return std::nullopt;
-
-    Bytes image(file.subspan(*imageAt));
-    const int left = image.word();
-    const int top = image.word();
-    const int width = image.word();
-    const int height = image.word();
-    const std::uint8_t imageFlags = image.byte();
-    if (left != 0 || top != 0 || width != picture.width || height != picture.height ||
-        (imageFlags & 0x40)) // interlaced
-        return std::nullopt;
-    std::span<const std::uint8_t> table = globalTable;
-    if (imageFlags & 0x80)
-        table = image.take(3 * (std::size_t{2} << (imageFlags & 7)));
-    if (table.empty())
+    if (!codesAt || table.empty())
         return std::nullopt;
 
     const std::size_t colourCount = table.size() / 3;
@@ -261,9 +255,11 @@ std::optional<IndexedPicture> decodeStillGif(std::span<const std::uint8_t> file)
     if (transparent >= 0 && static_cast<std::size_t>(transparent) < colourCount)
         picture.colours[static_cast<std::size_t>(transparent)] = 0;
 
-    picture.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const int minimumCodeSize = image.byte();
-    if (!decodeLzw(image, minimumCodeSize, picture.indices))
+    picture.indices.resize(static_cast<std::size_t>(picture.width) *
+                           static_cast<std::size_t>(picture.height));
+    Bytes codes(file.subspan(*codesAt));
+    const int minimumCodeSize = codes.byte();
+    if (!decodeLzw(codes, minimumCodeSize, picture.indices))
         return std::nullopt;
     if (colourCount < 256 && std::any_of(picture.indices.begin(), picture.indices.end(),
                                          [&](std::uint8_t index) { return index >= colourCount; }))
