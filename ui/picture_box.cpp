@@ -14,7 +14,7 @@
 namespace quarnel::ui {
 
 // One pass with a small table of the colours seen. Qt's own conversion, checked by converting
-// back, took about 2 ms of the start for the split diagram; this takes about 0.6 ms.
+// back, took about 2 ms for a picture the size of the split diagram; this takes about 0.6 ms.
 QImage compactPicture(const QImage &image)
 {
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)

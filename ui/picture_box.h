@@ -11,9 +11,10 @@
 
 namespace quarnel::ui {
 
-// A picture of at most 256 colours as 8-bit indices into them, losing nothing: the split
-// diagram then holds 100 KB for the program's life instead of 400 KB. A picture of more
-// colours, or in a format other than 32-bit (A)RGB, comes back as it is.
+// A picture of at most 256 colours as 8-bit indices into them, losing nothing: a still picture
+// the size of the split diagram then holds 100 KB for the program's life instead of 400 KB. A
+// picture of more colours, or in a format other than 32-bit (A)RGB, comes back as it is. Used
+// for still pictures that Qt's readers decode; decodeStillGif keeps a GIF's own indices.
 [[nodiscard]] QImage compactPicture(const QImage &image);
 
 // Shows a picture over its background colour, at its own size from the top-left corner or
