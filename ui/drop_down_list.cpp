@@ -3,13 +3,15 @@
 #include <QAbstractItemView>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 
 namespace quarnel::ui {
 
 namespace {
 
 // Some styles (Fusion among them) open the list over the control with the current item on
-// top of it. These lists drop down below the control instead.
+// top of it. These lists drop down below the control instead; a style sheet can say the same
+// with "combobox-popup: 0", and then this proxy is not needed.
 class DropDownStyle final : public QProxyStyle
 {
 public:
@@ -53,9 +55,16 @@ DropDownList::DropDownList(QWidget *parent)
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto *style = new DropDownStyle;
-    style->setParent(this);
-    setStyle(style);
+    // A style of its own would cost each list a second polish, and its base would be a fresh
+    // copy of the desktop's default style rather than the application's. The skins' style
+    // sheets already drop the lists down, so the proxy only comes in where the style would not.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this) != 0) {
+        auto *dropDownStyle = new DropDownStyle;
+        dropDownStyle->setParent(this);
+        setStyle(dropDownStyle);
+    }
     // The view keeps its original delegate (it does not delete it), so TallerItems can use it.
     view()->setItemDelegate(new TallerItems(view()->itemDelegate(), view()));
     view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <algorithm>
@@ -255,9 +256,14 @@ void SkinsTest::everySkinAppliesAndMovesNothing()
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
     }
     // A drop-down list shows its items in the combo box's font, also in a window that opens
-    // after the skin came.
+    // after the skin came. The skin drops the list down below the control: the program's
+    // lists take that from the skin instead of wearing a style of their own.
     after->show();
     for (QComboBox *combo : after->findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        QVERIFY2(combo->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, combo) == 0,
+                 qPrintable(combo->objectName()));
         combo->showPopup();
         const int itemHeight = combo->view()->visualRect(combo->model()->index(0, 0)).height();
         combo->hidePopup();
