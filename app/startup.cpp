@@ -56,6 +56,12 @@ int runQuarnel()
     // either way.
     applySkin(startupSkin);
     auto window = std::make_unique<ui::MainWindow>(drillNumbers());
+    // The window is made whole before its created event, as a native window is: its controls
+    // polished and its own window on the display, still hidden. The created event starts the
+    // home page's launcher, which then competes for the processor and the display server with
+    // whatever is left to do; show() is then left with little more than mapping the window.
+    window->ensurePolished();
+    window->winId();
     onMainWindowCreated();
     QObject::connect(window.get(), &ui::MainWindow::aboutRequested, window.get(),
                      [] { ui::showAboutWindow(homePageText(), &platform::openWebAddress); });

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -33,7 +34,19 @@ struct Opening
     QString address;
     bool windowShown = false;
     bool skinApplied = false;
+    bool windowWhole = false; // its native window made and every control polished
 };
+
+bool isWhole(const QWidget *window)
+{
+    if (!window || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const QList<QWidget *> controls = window->findChildren<QWidget *>();
+    return window->testAttribute(Qt::WA_WState_Polished) &&
+           std::all_of(controls.begin(), controls.end(), [](const QWidget *control) {
+               return control->testAttribute(Qt::WA_WState_Polished);
+           });
+}
 
 // Runs `step` on the main window every 20 ms once it is on the screen, until it says it is done.
 void whenShown(QObject *context, std::function<bool(QWidget &)> step)
@@ -72,7 +85,8 @@ void StartupTest::init()
     m_openings.clear();
     quarnel::platform::setWebOpener([this](const QString &address) {
         const QWidget *window = mainWindow();
-        m_openings.append({address, window && window->isVisible(), !qApp->styleSheet().isEmpty()});
+        m_openings.append({address, window && window->isVisible(), !qApp->styleSheet().isEmpty(),
+                           isWhole(window)});
     });
 }
 
@@ -124,6 +138,8 @@ void StartupTest::aRunOpensTheHomePageBeforeShowingAndAtClose()
         QCOMPARE(opening.address, quarnel::homePageUrl());
     QVERIFY2(!m_openings[0].windowShown, "the home page opens before the window is shown");
     QVERIFY2(m_openings[0].skinApplied, "skin 13 is applied before the home page opens");
+    // What the launcher would otherwise slow down is done before it starts.
+    QVERIFY2(m_openings[0].windowWhole, "the window is made whole before the home page opens");
     QVERIFY2(!m_openings[1].windowShown, "the second opening comes once the window has closed");
     QCOMPARE(mainWindow(), nullptr);
 }
