@@ -5,7 +5,8 @@
 #   - resident memory 5 s after start;
 #   - CPU over 60 s: Quarnel drilling at "每题2秒" with its banner animating, the floor idle;
 #   - Quarnel's tick period error over 30 ticks and the delay from each problem on the screen
-#     to its tick in the sound server (the floor has no ticks).
+#     to its tick in the sound server (the floor has no ticks);
+#   - for comparison, Quarnel's start once more with a home page launcher that does nothing.
 # Every figure is the median of BENCH_RUNS runs (default 5) with min and max; the runs of the
 # two programs alternate, so noise from other work on the machine falls on both alike.
 #
@@ -53,6 +54,12 @@ drill() {
         --pulse-pid "$QUARNEL_PULSE_PID" --log "$log" "$@"
 }
 
+# Before each start: the run before it ends with its recorder, its program and its sound
+# streams going away, and that work should fall on no start.
+settle() {
+    sleep 2
+}
+
 # All runs, inside one X server and one sound server.
 measure() {
     rm -rf "$results"
@@ -63,15 +70,27 @@ measure() {
     for program in quarnel floor_window; do
         "$build/bin/map_probe" --settle 2 -- "$build/bin/$program" >/dev/null
     done
+    # Quarnel hands its home page to xdg-open before its window shows, and the launcher then
+    # runs beside the rest of the start. A third start per round, with a stand-in for xdg-open
+    # that does nothing, shows how much of the start figure that is.
+    local no_launcher=$results/no-launcher
+    mkdir -p "$no_launcher"
+    printf '#!/bin/sh\nexit 0\n' >"$no_launcher/xdg-open"
+    chmod +x "$no_launcher/xdg-open"
     for i in $(seq "$runs"); do
         for kind in quarnel floor; do
             program=quarnel
             [ "$kind" = floor ] && program=floor_window
             echo "run $i of $runs: $kind" >&2
+            settle
             "$build/bin/map_probe" --settle 5 --stderr "$results/$kind-$i.stderr" \
                 --then "'$0' --drill $kind '$results/$kind-$i.log'" \
                 -- "$build/bin/$program" >"$results/$kind-$i.txt"
         done
+        echo "run $i of $runs: quarnel, its launcher doing nothing" >&2
+        settle
+        PATH="$no_launcher:$PATH" "$build/bin/map_probe" --settle 2 \
+            -- "$build/bin/quarnel" >"$results/no-launcher-$i.txt"
     done
 }
 

@@ -34,6 +34,8 @@ def main():
     seconds = int(float(sys.argv[3]))
     quarnel = [figures(results / f"quarnel-{i}.txt") for i in range(1, runs + 1)]
     floor = [figures(results / f"floor-{i}.txt") for i in range(1, runs + 1)]
+    no_launcher = [figures(path) for i in range(1, runs + 1)
+                   if (path := results / f"no-launcher-{i}.txt").exists()]
     warnings = sum(
         len((results / f"{kind}-{i}.stderr").read_text().strip().splitlines())
         for kind in ("quarnel", "floor") for i in range(1, runs + 1))
@@ -42,6 +44,7 @@ def main():
         return [row[key] * scale for row in rows if key in row]
 
     q_start, f_start = column(quarnel, "map_ms"), column(floor, "map_ms")
+    n_start = column(no_launcher, "map_ms")
     q_rss, f_rss = column(quarnel, "rss_kb", 1 / 1024), column(floor, "rss_kb", 1 / 1024)
     q_cpu, f_cpu = column(quarnel, "cpu_pct"), column(floor, "cpu_pct")
     q_pulse = column(quarnel, "pulse_cpu_pct")
@@ -61,6 +64,13 @@ def main():
     rows = [
         ("start to window mapped (ms)", spread(q_start, 0), spread(f_start, 0),
          f"× {start_ratio:.2f}", "≤ 1.2 × floor", met(start_ratio <= 1.2)),
+    ]
+    if n_start:
+        rows.append(("start, the home page's launcher doing nothing (ms)", spread(n_start, 0),
+                     spread(f_start, 0),
+                     f"× {statistics.median(n_start) / statistics.median(f_start):.2f}",
+                     "for comparison", ""))
+    rows += [
         ("resident memory 5 s after start (MB)", spread(q_rss, 1), spread(f_rss, 1),
          f"+ {rss_excess:.1f} MB", "≤ floor + 15 MB", met(rss_excess <= 15)),
         (f"CPU over {seconds} s, % of one core (floor idle)", spread(q_cpu, 2),
