@@ -87,7 +87,12 @@ measure() {
                 --then "'$0' --drill $kind '$results/$kind-$i.log'" \
                 -- "$build/bin/$program" >"$results/$kind-$i.txt"
         done
+        # A start that follows the floor's quiet minute comes out slower than one that follows
+        # other work (by about 10 ms here), so an unmeasured start goes first, as before the
+        # first round: each measured start then follows a start or a drill.
         echo "run $i of $runs: quarnel, its launcher doing nothing" >&2
+        settle
+        "$build/bin/map_probe" --settle 2 -- "$build/bin/quarnel" >/dev/null
         settle
         PATH="$no_launcher:$PATH" "$build/bin/map_probe" --settle 2 \
             -- "$build/bin/quarnel" >"$results/no-launcher-$i.txt"
