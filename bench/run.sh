@@ -60,6 +60,12 @@ settle() {
     sleep 2
 }
 
+# A start that is not measured: it warms the file cache, and the measured start after it
+# follows the same kind of work as the others.
+unmeasured_start() {
+    "$build/bin/map_probe" --settle 2 -- "$build/bin/$1" >/dev/null
+}
+
 # All runs, inside one X server and one sound server.
 measure() {
     rm -rf "$results"
@@ -68,7 +74,7 @@ measure() {
     # Once each unmeasured, so that both start from a warm file cache (and Quarnel has placed
     # its skin library beside itself, as on every start but the first).
     for program in quarnel floor_window; do
-        "$build/bin/map_probe" --settle 2 -- "$build/bin/$program" >/dev/null
+        unmeasured_start "$program"
     done
     # Quarnel hands its home page to xdg-open before its window shows, and the launcher then
     # runs beside the rest of the start. A third start per round, with a stand-in for xdg-open
@@ -92,7 +98,7 @@ measure() {
         # first round: each measured start then follows a start or a drill.
         echo "run $i of $runs: quarnel, its launcher doing nothing" >&2
         settle
-        "$build/bin/map_probe" --settle 2 -- "$build/bin/quarnel" >/dev/null
+        unmeasured_start quarnel
         settle
         PATH="$no_launcher:$PATH" "$build/bin/map_probe" --settle 2 \
             -- "$build/bin/quarnel" >"$results/no-launcher-$i.txt"
