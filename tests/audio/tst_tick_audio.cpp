@@ -39,6 +39,8 @@ namespace {
 
 constexpr int rate = 22050; // the tick's own rate; the server converts to and fro
 constexpr double samplesPerMs = rate / 1000.0;
+// How far, in samples either way, the filter that fits a tick to its recording reaches.
+constexpr std::size_t reach = 8;
 
 QString u(const char *utf8)
 {
@@ -81,6 +83,29 @@ double correlation(const double *a, const double *b, std::size_t n)
 {
     const double denominator = std::sqrt(dot(a, a, n) * dot(b, b, n));
     return denominator > 0 ? dot(a, b, n) / denominator : 0;
+}
+
+// Solves a x = b for a symmetric positive definite `a` (n by n, by rows), by Cholesky: `b`
+// becomes x and `a` is used up. False where `a` is not positive definite.
+bool solvePositiveDefinite(std::vector<double> &a, std::vector<double> &b, std::size_t n)
+{
+    for (std::size_t j = 0; j < n; ++j) {
+        double diagonal = a[j * n + j] - dot(&a[j * n], &a[j * n], j);
+        if (!(diagonal > 0))
+            return false;
+        diagonal = std::sqrt(diagonal);
+        a[j * n + j] = diagonal;
+        for (std::size_t i = j + 1; i < n; ++i)
+            a[i * n + j] = (a[i * n + j] - dot(&a[i * n], &a[j * n], j)) / diagonal;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = (b[i] - dot(&a[i * n], b.data(), i)) / a[i * n + i];
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t k = i + 1; k < n; ++k)
+            b[i] -= a[k * n + i] * b[k];
+        b[i] /= a[i * n + i];
+    }
+    return true;
 }
 
 // Records the null sink's monitor with parec, noting when each piece arrives.
@@ -163,10 +188,10 @@ private:
 struct Tick
 {
     double problemAtMs;
-    std::size_t at = 0; // first sample in the recording
+    std::size_t at = 0; // first sample in the recording; 0: not found
     double gain = 0;    // 1: as loud as the file
     double delayMs = 0; // from the problem to the tick's start
-    double whole = 0;   // correlation with the file over its whole length
+    double whole = 0;   // correlation with the tick as fitted, over its whole length
     double tail = 0;    // ... over its dying end
 };
 
@@ -216,13 +241,14 @@ private:
     // Finds each problem's tick in the recording, in order, and takes it out of what is left;
     // `loudestLeft` is the loudest sample that no tick explains.
     std::vector<Tick> findTicks(const std::vector<double> &problemsAtMs, double &loudestLeft);
-    void checkTicks(const std::vector<Tick> &ticks, double minTail = 0.9);
+    void checkTicks(const std::vector<Tick> &ticks);
     // Each problem has its tick, whole, in order, and nothing else sounded.
-    void expectEachHeardOnce(const std::vector<double> &problemsAtMs, double minTail = 0.9);
+    void expectEachHeardOnce(const std::vector<double> &problemsAtMs);
     // Runs `play` `count` times, 100 ms apart; gives the times just before each.
     std::vector<double> every100Ms(int count, const std::function<void()> &play);
 
     std::vector<double> m_tick;
+    std::vector<double> m_autocorrelation; // of the tick, by lag
     RandomSource m_numbers;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<MainWindow> m_window;
@@ -235,6 +261,8 @@ void TickAudioTest::initTestCase()
         QFAIL("needs a sound server: run through tests/audio/with-pulseaudio.sh");
     m_tick = tickSamples();
     QCOMPARE(m_tick.size(), std::size_t{8544});
+    for (std::size_t lag = 0; lag < m_tick.size(); ++lag)
+        m_autocorrelation.push_back(dot(m_tick.data(), m_tick.data() + lag, m_tick.size() - lag));
     m_numbers.seedRandom(7);
 }
 
@@ -261,8 +289,11 @@ void TickAudioTest::cleanup()
 std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAtMs,
                                            double &loudestLeft)
 {
-    std::vector<double> left = m_recorder->samples();
+    const std::vector<double> &recorded = m_recorder->samples();
     const std::size_t length = m_tick.size();
+
+    // Where: each problem's tick in order, each found on what the earlier ones left.
+    std::vector<double> left = recorded;
     std::vector<Tick> ticks;
     for (std::size_t p = 0; p < problemsAtMs.size(); ++p) {
         const double problem = problemsAtMs[p];
@@ -274,11 +305,11 @@ std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAt
             matched = std::clamp(static_cast<std::size_t>(std::max(0.0, gapMs) * samplesPerMs),
                                  static_cast<std::size_t>(50 * samplesPerMs), length);
         }
-        const std::size_t from = m_recorder->indexAt(problem - 30);
+        const std::size_t from = std::max(m_recorder->indexAt(problem - 30), reach);
         const std::size_t to = m_recorder->indexAt(problem + 300);
         Tick best{problem};
         double bestScore = 0;
-        for (std::size_t at = from; at < to && at + length <= left.size(); ++at) {
+        for (std::size_t at = from; at < to && at + length + reach <= left.size(); ++at) {
             const double score = correlation(&left[at], m_tick.data(), matched);
             if (score > bestScore) {
                 bestScore = score;
@@ -286,27 +317,77 @@ std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAt
             }
         }
         if (bestScore > 0) {
-            best.gain = dot(&left[best.at], m_tick.data(), matched) /
-                        dot(m_tick.data(), m_tick.data(), matched);
+            const double gain = dot(&left[best.at], m_tick.data(), matched) /
+                                dot(m_tick.data(), m_tick.data(), matched);
             for (std::size_t i = 0; i < length; ++i)
-                left[best.at + i] -= best.gain * m_tick[i];
+                left[best.at + i] -= gain * m_tick[i];
         }
         ticks.push_back(best);
     }
 
+    // How: all ticks fitted at once, each through a short filter of its own. The server
+    // resamples the tick on its way to the recording, so no whole number of samples places
+    // the file exactly where it sounds; a filter under a millisecond long absorbs that, yet can
+    // neither shorten a tick nor explain any other sound. Fitting one tick at a time instead
+    // carries each fit's error into the next tick and into the ends of those it overlaps.
+    std::vector<std::size_t> found;
+    for (std::size_t t = 0; t < ticks.size(); ++t) {
+        if (ticks[t].at > 0)
+            found.push_back(t);
+    }
+    const std::size_t width = 2 * reach + 1; // taps per tick
+    const std::size_t unknowns = found.size() * width;
+    const auto offsetOf = [&](std::size_t u) {
+        return static_cast<std::ptrdiff_t>(ticks[found[u / width]].at + u % width) -
+               static_cast<std::ptrdiff_t>(reach);
+    };
+    std::vector<double> gram(unknowns * unknowns);
+    std::vector<double> filters(unknowns);
+    for (std::size_t u = 0; u < unknowns; ++u) {
+        for (std::size_t v = 0; v < unknowns; ++v) {
+            const std::size_t lag = static_cast<std::size_t>(std::abs(offsetOf(v) - offsetOf(u)));
+            gram[u * unknowns + v] = lag < length ? m_autocorrelation[lag] : 0;
+        }
+        // A touch of damping keeps neighbouring taps, nearly alike for a tick this dull at
+        // the top of its band, from cancelling each other out in huge amounts.
+        gram[u * unknowns + u] += 1e-5 * m_autocorrelation[0];
+        filters[u] = dot(&recorded[static_cast<std::size_t>(offsetOf(u))], m_tick.data(), length);
+    }
+    if (!solvePositiveDefinite(gram, filters, unknowns)) {
+        // Cannot happen with the damping; should it, every tick fails as not heard.
+        qWarning("the ticks could not be fitted to the recording");
+        loudestLeft = std::numeric_limits<double>::infinity();
+        return ticks;
+    }
+
+    // Each tick as it sounded, and what is left once all of them are taken out.
+    const std::size_t span = length + 2 * reach;
+    std::vector<std::vector<double>> sounded(found.size(), std::vector<double>(span));
+    left = recorded;
+    for (std::size_t f = 0; f < found.size(); ++f) {
+        for (std::size_t k = 0; k < width; ++k) {
+            for (std::size_t i = 0; i < length; ++i)
+                sounded[f][k + i] += filters[f * width + k] * m_tick[i];
+        }
+        const std::size_t start = ticks[found[f]].at - reach;
+        for (std::size_t i = 0; i < span; ++i)
+            left[start + i] -= sounded[f][i];
+    }
+
     // Judge each tick against what is left plus the tick itself, free of the others.
-    const auto tailFrom = static_cast<std::size_t>(200 * samplesPerMs);
-    const auto tailTo = static_cast<std::size_t>(340 * samplesPerMs);
-    for (Tick &tick : ticks) {
-        if (tick.gain <= 0)
-            continue;
-        std::vector<double> alone(left.begin() + static_cast<std::ptrdiff_t>(tick.at),
-                                  left.begin() + static_cast<std::ptrdiff_t>(tick.at + length));
-        for (std::size_t i = 0; i < length; ++i)
-            alone[i] += tick.gain * m_tick[i];
-        tick.whole = correlation(alone.data(), m_tick.data(), length);
-        tick.tail =
-            correlation(alone.data() + tailFrom, m_tick.data() + tailFrom, tailTo - tailFrom);
+    const auto tailFrom = static_cast<std::size_t>(200 * samplesPerMs) + reach;
+    const auto tailTo = static_cast<std::size_t>(340 * samplesPerMs) + reach;
+    for (std::size_t f = 0; f < found.size(); ++f) {
+        Tick &tick = ticks[found[f]];
+        const std::vector<double> &own = sounded[f];
+        const auto start = static_cast<std::ptrdiff_t>(tick.at - reach);
+        std::vector<double> alone(left.begin() + start,
+                                  left.begin() + start + static_cast<std::ptrdiff_t>(span));
+        for (std::size_t i = 0; i < span; ++i)
+            alone[i] += own[i];
+        tick.gain = std::sqrt(dot(own.data(), own.data(), span) / m_autocorrelation[0]);
+        tick.whole = correlation(alone.data(), own.data(), span);
+        tick.tail = correlation(alone.data() + tailFrom, own.data() + tailFrom, tailTo - tailFrom);
         tick.delayMs = m_recorder->timeOf(tick.at) - tick.problemAtMs;
     }
 
@@ -318,7 +399,7 @@ std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAt
     return ticks;
 }
 
-void TickAudioTest::checkTicks(const std::vector<Tick> &ticks, double minTail)
+void TickAudioTest::checkTicks(const std::vector<Tick> &ticks)
 {
     // Every tick is logged before any is judged, so that a failure shows all of them.
     for (std::size_t i = 0; i < ticks.size(); ++i) {
@@ -332,7 +413,7 @@ void TickAudioTest::checkTicks(const std::vector<Tick> &ticks, double minTail)
         QVERIFY2(tick.gain > 0.8 && tick.gain < 1.25,
                  "problem " + which + ": no tick at full volume");
         QVERIFY2(tick.whole > 0.98, "problem " + which + ": the tick is not the whole sound");
-        QVERIFY2(tick.tail > minTail, "problem " + which + ": the tick's end is missing");
+        QVERIFY2(tick.tail > 0.9, "problem " + which + ": the tick's end is missing");
         // The null sink mixes ahead of its clock and rewinds to let new sound in, so on its
         // monitor a tick may seem to start up to the sink's latency (10 ms here) early.
         QVERIFY2(tick.delayMs > -30, "problem " + which + ": the tick came before the problem");
@@ -340,14 +421,14 @@ void TickAudioTest::checkTicks(const std::vector<Tick> &ticks, double minTail)
     }
 }
 
-void TickAudioTest::expectEachHeardOnce(const std::vector<double> &problemsAtMs, double minTail)
+void TickAudioTest::expectEachHeardOnce(const std::vector<double> &problemsAtMs)
 {
     double loudestLeft = 0;
     const std::vector<Tick> ticks = findTicks(problemsAtMs, loudestLeft);
     QCOMPARE(ticks.size(), problemsAtMs.size());
     for (std::size_t i = 1; i < ticks.size(); ++i)
         QVERIFY2(ticks[i].at > ticks[i - 1].at, "the ticks came out of order");
-    checkTicks(ticks, minTail);
+    checkTicks(ticks);
     QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
 }
 
@@ -419,10 +500,7 @@ void TickAudioTest::startsFasterThanTicksEndAreAllHeard()
     QTest::qWait(1500);
     m_recorder->stop();
 
-    // The others' share, taken out with gains measured on their starts, blurs each tick's
-    // end: it matches down to about 0.89. A tick that lost its end would show in what is left
-    // over instead.
-    expectEachHeardOnce(problems, 0.8);
+    expectEachHeardOnce(problems);
 }
 
 void TickAudioTest::tickComesBackWhenItsSampleIsGone()
@@ -467,7 +545,7 @@ void TickAudioTest::qtPlayerBeyondItsStreamsFollowsTheOldest()
     m_recorder->stop();
 
     QCOMPARE(player.outputCount(), TickPlayer::maxOutputs);
-    expectEachHeardOnce(problems, 0.8);
+    expectEachHeardOnce(problems);
 }
 
 QTEST_MAIN(TickAudioTest)
