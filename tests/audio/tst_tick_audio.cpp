@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using quarnel::RandomSource;
@@ -112,15 +114,15 @@ bool solvePositiveDefinite(std::vector<double> &a, std::vector<double> &b, std::
 class Recorder
 {
 public:
-    bool start()
+    bool start(const QString &sink)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { collect(); });
         m_clock.start();
         m_process.start(u("parec"),
-                        {u("--device=") + qEnvironmentVariable("QUARNEL_NULL_SINK") + u(".monitor"),
-                         u("--raw"), u("--format=s16le"), u("--channels=1"),
-                         QStringLiteral("--rate=%1").arg(rate), u("--latency-msec=10")});
+                        {u("--device=") + sink + u(".monitor"), u("--raw"), u("--format=s16le"),
+                         u("--channels=1"), QStringLiteral("--rate=%1").arg(rate),
+                         u("--latency-msec=10")});
         return m_process.waitForStarted(5000);
     }
     void stop()
@@ -243,15 +245,20 @@ private:
     std::vector<Tick> findTicks(const std::vector<double> &problemsAtMs, double &loudestLeft);
     void checkTicks(const std::vector<Tick> &ticks);
     // Each problem has its tick, whole, in order, and nothing else sounded.
-    void expectEachHeardOnce(const std::vector<double> &problemsAtMs);
+    // `maxLeftOver` bounds the loudest sample no tick explains: on the sink that does not
+    // rewind, what is left of a tick cut short before its last 90 ms is louder than that.
+    void expectEachHeardOnce(const std::vector<double> &problemsAtMs, double maxLeftOver = 100);
     // Runs `play` `count` times, 100 ms apart; gives the times just before each.
     std::vector<double> every100Ms(int count, const std::function<void()> &play);
+    // Adds a null sink that rewinds, makes it the default output and records it instead.
+    bool recordRewindingSink();
 
     std::vector<double> m_tick;
     std::vector<double> m_autocorrelation; // of the tick, by lag
     RandomSource m_numbers;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<MainWindow> m_window;
+    QString m_rewindingModule; // pactl's index of the sink recordRewindingSink() added
 };
 
 void TickAudioTest::initTestCase()
@@ -269,7 +276,7 @@ void TickAudioTest::initTestCase()
 void TickAudioTest::init()
 {
     m_recorder = std::make_unique<Recorder>();
-    QVERIFY(m_recorder->start());
+    QVERIFY(m_recorder->start(qEnvironmentVariable("QUARNEL_NULL_SINK")));
     // Silence first, so the recording runs before anything sounds.
     QTRY_VERIFY_WITH_TIMEOUT(m_recorder->samples().size() > rate / 2, 10000);
     m_window = std::make_unique<MainWindow>(m_numbers);
@@ -284,6 +291,34 @@ void TickAudioTest::cleanup()
     if (m_recorder)
         m_recorder->stop();
     m_recorder.reset();
+    if (!m_rewindingModule.isEmpty()) {
+        QProcess::execute(u("pactl"),
+                          {u("set-default-sink"), qEnvironmentVariable("QUARNEL_NULL_SINK")});
+        QProcess::execute(u("pactl"), {u("unload-module"), std::exchange(m_rewindingModule, {})});
+    }
+}
+
+bool TickAudioTest::recordRewindingSink()
+{
+    const QString sink = u("quarnel_rewinding");
+    QProcess load;
+    load.start(u("pactl"), {u("load-module"), u("module-null-sink"), u("sink_name=") + sink});
+    if (!load.waitForFinished(5000) || load.exitStatus() != QProcess::NormalExit ||
+        load.exitCode() != 0)
+        return false;
+    m_rewindingModule = QString::fromLatin1(load.readAllStandardOutput().trimmed());
+    if (QProcess::execute(u("pactl"), {u("set-default-sink"), sink}) != 0)
+        return false;
+    m_recorder->stop();
+    m_recorder = std::make_unique<Recorder>();
+    if (!m_recorder->start(sink))
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            return m_recorder->samples().size() > rate / 2 &&
+                   QMediaDevices::defaultAudioOutput().id() == sink.toUtf8();
+        },
+        10000);
 }
 
 std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAtMs,
@@ -414,14 +449,14 @@ void TickAudioTest::checkTicks(const std::vector<Tick> &ticks)
                  "problem " + which + ": no tick at full volume");
         QVERIFY2(tick.whole > 0.98, "problem " + which + ": the tick is not the whole sound");
         QVERIFY2(tick.tail > 0.9, "problem " + which + ": the tick's end is missing");
-        // The null sink mixes ahead of its clock and rewinds to let new sound in, so on its
-        // monitor a tick may seem to start up to the sink's latency (10 ms here) early.
+        // The null sink mixes up to its latency (10 ms here) ahead of its clock, and its
+        // monitor passes samples on as they are mixed, so a tick may seem to start that early.
         QVERIFY2(tick.delayMs > -30, "problem " + which + ": the tick came before the problem");
         QVERIFY2(tick.delayMs <= 50, "problem " + which + ": the tick came more than 50 ms late");
     }
 }
 
-void TickAudioTest::expectEachHeardOnce(const std::vector<double> &problemsAtMs)
+void TickAudioTest::expectEachHeardOnce(const std::vector<double> &problemsAtMs, double maxLeftOver)
 {
     double loudestLeft = 0;
     const std::vector<Tick> ticks = findTicks(problemsAtMs, loudestLeft);
@@ -429,7 +464,7 @@ void TickAudioTest::expectEachHeardOnce(const std::vector<double> &problemsAtMs)
     for (std::size_t i = 1; i < ticks.size(); ++i)
         QVERIFY2(ticks[i].at > ticks[i - 1].at, "the ticks came out of order");
     checkTicks(ticks);
-    QVERIFY2(loudestLeft < 1000, "something else sounded, or a tick was broken");
+    QVERIFY2(loudestLeft < maxLeftOver, "something else sounded, or a tick was broken");
 }
 
 std::vector<double> TickAudioTest::every100Ms(int count, const std::function<void()> &play)
@@ -536,6 +571,12 @@ void TickAudioTest::qtPlayerBeyondItsStreamsFollowsTheOldest()
     // The Qt Multimedia player (Windows and macOS) plays faster than its streams come free:
     // the plays beyond its streams take the stream of the oldest tick, and every tick is
     // still heard whole.
+    //
+    // Qt's PulseAudio streams ask for a deep buffer and start a sound at once only because
+    // the sink rewinds to mix it in; the test server's sink does not rewind (see
+    // with-pulseaudio.sh), and there a tick played so came a second late or was lost in 2 runs
+    // of 6. So this player plays into a second null sink that rewinds, as a sound card's does.
+    QVERIFY(recordRewindingSink());
     QFile file(quarnel::assetPath(quarnel::Asset::TickSound));
     QVERIFY(file.open(QIODevice::ReadOnly));
     TickPlayer player(file.readAll());
@@ -545,7 +586,8 @@ void TickAudioTest::qtPlayerBeyondItsStreamsFollowsTheOldest()
     m_recorder->stop();
 
     QCOMPARE(player.outputCount(), TickPlayer::maxOutputs);
-    expectEachHeardOnce(problems);
+    // The rewinds leave their mark in the recording: up to about 250 left over.
+    expectEachHeardOnce(problems, 1000);
 }
 
 QTEST_MAIN(TickAudioTest)

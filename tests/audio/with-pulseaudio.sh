@@ -38,9 +38,15 @@ export QUARNEL_NULL_SINK=quarnel_null
 
 # -n: none of the system's start-up script (no sound card detection, no D-Bus, no X11
 # bells); just the null sink and a socket that lets any local client in.
+# norewinds: a sink mixes ahead of its clock and, when a new sound comes, rewinds to mix it in
+# at once. Its monitor cannot take back what it has already passed to a recorder, so the
+# recording can get the rewound stretch twice, and sounds that overlap the new one come out
+# broken in it although the sink played them whole. Without rewinds a new sound waits for
+# what is already mixed (10 ms with the recorders here), and the monitor hears exactly what
+# the sink plays.
 pulseaudio --daemonize=no --system=false -n --exit-idle-time=-1 --disallow-exit \
     --use-pid-file=no --log-target=file:"$scratch/pulseaudio.log" \
-    --load="module-null-sink sink_name=$QUARNEL_NULL_SINK" \
+    --load="module-null-sink sink_name=$QUARNEL_NULL_SINK norewinds=1" \
     --load="module-native-protocol-unix auth-anonymous=1 socket=$socket" &
 pulse_pid=$!
 export PULSE_SERVER=unix:$socket QUARNEL_PULSE_PID=$pulse_pid
