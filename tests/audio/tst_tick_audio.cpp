@@ -250,6 +250,9 @@ private:
     void expectEachHeardOnce(const std::vector<double> &problemsAtMs, double maxLeftOver = 100);
     // Runs `play` `count` times, 100 ms apart; gives the times just before each.
     std::vector<double> every100Ms(int count, const std::function<void()> &play);
+    // Records `sink`'s monitor from now on, once half a second of silence is in: the recording
+    // then runs before anything sounds.
+    bool startRecording(const QString &sink);
     // Adds a null sink that rewinds, makes it the default output and records it instead.
     bool recordRewindingSink();
 
@@ -275,10 +278,7 @@ void TickAudioTest::initTestCase()
 
 void TickAudioTest::init()
 {
-    m_recorder = std::make_unique<Recorder>();
-    QVERIFY(m_recorder->start(qEnvironmentVariable("QUARNEL_NULL_SINK")));
-    // Silence first, so the recording runs before anything sounds.
-    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->samples().size() > rate / 2, 10000);
+    QVERIFY(startRecording(qEnvironmentVariable("QUARNEL_NULL_SINK")));
     m_window = std::make_unique<MainWindow>(m_numbers);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -298,6 +298,15 @@ void TickAudioTest::cleanup()
     }
 }
 
+bool TickAudioTest::startRecording(const QString &sink)
+{
+    if (m_recorder)
+        m_recorder->stop();
+    m_recorder = std::make_unique<Recorder>();
+    return m_recorder->start(sink) &&
+           QTest::qWaitFor([this] { return m_recorder->samples().size() > rate / 2; }, 10000);
+}
+
 bool TickAudioTest::recordRewindingSink()
 {
     const QString sink = u("quarnel_rewinding");
@@ -309,16 +318,9 @@ bool TickAudioTest::recordRewindingSink()
     m_rewindingModule = QString::fromLatin1(load.readAllStandardOutput().trimmed());
     if (QProcess::execute(u("pactl"), {u("set-default-sink"), sink}) != 0)
         return false;
-    m_recorder->stop();
-    m_recorder = std::make_unique<Recorder>();
-    if (!m_recorder->start(sink))
-        return false;
-    return QTest::qWaitFor(
-        [&] {
-            return m_recorder->samples().size() > rate / 2 &&
-                   QMediaDevices::defaultAudioOutput().id() == sink.toUtf8();
-        },
-        10000);
+    return startRecording(sink) &&
+           QTest::qWaitFor(
+               [&] { return QMediaDevices::defaultAudioOutput().id() == sink.toUtf8(); }, 10000);
 }
 
 std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAtMs,
