@@ -110,6 +110,51 @@ bool solvePositiveDefinite(std::vector<double> &a, std::vector<double> &b, std::
     return true;
 }
 
+// Fits `tick` at each of `starts` (its first sample in `recorded`) to the recording, all at
+// once, each through a short filter of its own, and gives each as it sounded: from `reach`
+// samples before its start to `reach` after its end. Empty where the fit fails.
+// The server resamples the tick on its way to the recording, so no whole number of samples
+// places the file exactly where it sounds; a filter under a millisecond long absorbs that, yet
+// can neither shorten a tick nor explain any other sound. Fitting one tick at a time instead
+// carries each fit's error into the next tick and into the ends of those it overlaps.
+std::vector<std::vector<double>> fitTogether(const std::vector<double> &recorded,
+                                             const std::vector<double> &tick,
+                                             const std::vector<double> &autocorrelation,
+                                             const std::vector<std::size_t> &starts)
+{
+    const std::size_t length = tick.size();
+    const std::size_t width = 2 * reach + 1; // taps per tick
+    const std::size_t unknowns = starts.size() * width;
+    const auto offsetOf = [&](std::size_t u) {
+        return static_cast<std::ptrdiff_t>(starts[u / width] + u % width) -
+               static_cast<std::ptrdiff_t>(reach);
+    };
+    std::vector<double> gram(unknowns * unknowns);
+    std::vector<double> filters(unknowns);
+    for (std::size_t u = 0; u < unknowns; ++u) {
+        for (std::size_t v = 0; v < unknowns; ++v) {
+            const std::size_t lag = static_cast<std::size_t>(std::abs(offsetOf(v) - offsetOf(u)));
+            gram[u * unknowns + v] = lag < length ? autocorrelation[lag] : 0;
+        }
+        // A touch of damping keeps neighbouring taps, nearly alike for a tick this dull at
+        // the top of its band, from cancelling each other out in huge amounts.
+        gram[u * unknowns + u] += 1e-5 * autocorrelation[0];
+        filters[u] = dot(&recorded[static_cast<std::size_t>(offsetOf(u))], tick.data(), length);
+    }
+    if (!solvePositiveDefinite(gram, filters, unknowns))
+        return {};
+
+    std::vector<std::vector<double>> sounded(starts.size(),
+                                             std::vector<double>(length + 2 * reach));
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        for (std::size_t k = 0; k < width; ++k) {
+            for (std::size_t i = 0; i < length; ++i)
+                sounded[s][k + i] += filters[s * width + k] * tick[i];
+        }
+    }
+    return sounded;
+}
+
 // Records the null sink's monitor with parec, noting when each piece arrives.
 class Recorder
 {
@@ -362,53 +407,28 @@ std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAt
         ticks.push_back(best);
     }
 
-    // How: all ticks fitted at once, each through a short filter of its own. The server
-    // resamples the tick on its way to the recording, so no whole number of samples places
-    // the file exactly where it sounds; a filter under a millisecond long absorbs that, yet can
-    // neither shorten a tick nor explain any other sound. Fitting one tick at a time instead
-    // carries each fit's error into the next tick and into the ends of those it overlaps.
+    // How loud, and how the server shaped each: all fitted at once.
     std::vector<std::size_t> found;
+    std::vector<std::size_t> starts;
     for (std::size_t t = 0; t < ticks.size(); ++t) {
-        if (ticks[t].at > 0)
+        if (ticks[t].at > 0) {
             found.push_back(t);
-    }
-    const std::size_t width = 2 * reach + 1; // taps per tick
-    const std::size_t unknowns = found.size() * width;
-    const auto offsetOf = [&](std::size_t u) {
-        return static_cast<std::ptrdiff_t>(ticks[found[u / width]].at + u % width) -
-               static_cast<std::ptrdiff_t>(reach);
-    };
-    std::vector<double> gram(unknowns * unknowns);
-    std::vector<double> filters(unknowns);
-    for (std::size_t u = 0; u < unknowns; ++u) {
-        for (std::size_t v = 0; v < unknowns; ++v) {
-            const std::size_t lag = static_cast<std::size_t>(std::abs(offsetOf(v) - offsetOf(u)));
-            gram[u * unknowns + v] = lag < length ? m_autocorrelation[lag] : 0;
+            starts.push_back(ticks[t].at);
         }
-        // A touch of damping keeps neighbouring taps, nearly alike for a tick this dull at
-        // the top of its band, from cancelling each other out in huge amounts.
-        gram[u * unknowns + u] += 1e-5 * m_autocorrelation[0];
-        filters[u] = dot(&recorded[static_cast<std::size_t>(offsetOf(u))], m_tick.data(), length);
     }
-    if (!solvePositiveDefinite(gram, filters, unknowns)) {
-        // Cannot happen with the damping; should it, every tick fails as not heard.
+    const std::vector<std::vector<double>> sounded =
+        fitTogether(recorded, m_tick, m_autocorrelation, starts);
+    if (sounded.size() != found.size()) {
+        // Cannot happen with the fit's damping; should it, every tick fails as not heard.
         qWarning("the ticks could not be fitted to the recording");
         loudestLeft = std::numeric_limits<double>::infinity();
         return ticks;
     }
-
-    // Each tick as it sounded, and what is left once all of them are taken out.
     const std::size_t span = length + 2 * reach;
-    std::vector<std::vector<double>> sounded(found.size(), std::vector<double>(span));
     left = recorded;
     for (std::size_t f = 0; f < found.size(); ++f) {
-        for (std::size_t k = 0; k < width; ++k) {
-            for (std::size_t i = 0; i < length; ++i)
-                sounded[f][k + i] += filters[f * width + k] * m_tick[i];
-        }
-        const std::size_t start = ticks[found[f]].at - reach;
         for (std::size_t i = 0; i < span; ++i)
-            left[start + i] -= sounded[f][i];
+            left[starts[f] - reach + i] -= sounded[f][i];
     }
 
     // Judge each tick against what is left plus the tick itself, free of the others.
