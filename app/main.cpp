@@ -1,12 +1,26 @@
 #include "app/allocation_failure.h"
+#include "app/command_line.h"
 #include "app/startup.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     quarnel::installAllocationFailureHandler();
-    // Qt gets the program's name and nothing else: no argument changes what Quarnel does.
+    QCoreApplication::setApplicationName(QStringLiteral("quarnel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUARNEL_VERSION));
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto answer = quarnel::answerCommandLine(arguments)) {
+        std::fputs(answer->text.toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    // Qt gets the program's name and nothing else: no argument changes what a run does.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
     return quarnel::runQuarnel();
