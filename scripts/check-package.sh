@@ -15,15 +15,24 @@ deb=$(realpath "$(ls -t "$build_dir"/quarnel_*.deb | head -n 1)")
 echo "check-package: $deb"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/lib/quarnel/quarnel ./usr/lib/quarnel/SkinH_EL.dll \
-    ./usr/lib/quarnel/quarnel-tick.so ./usr/bin/quarnel \
+for path in ./usr/libexec/quarnel/quarnel ./usr/libexec/quarnel/SkinH_EL.dll \
+    ./usr/libexec/quarnel/quarnel-tick.so ./usr/bin/quarnel \
     ./usr/share/applications/org.quarnel.Quarnel.desktop \
     ./usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml \
-    ./usr/share/icons/hicolor/48x48/apps/org.quarnel.Quarnel.png; do
+    ./usr/share/icons/hicolor/48x48/apps/org.quarnel.Quarnel.png \
+    ./usr/share/doc/quarnel/copyright ./usr/share/doc/quarnel/changelog.gz \
+    ./usr/share/man/man1/quarnel.1.gz; do
     grep -qxF "$path" <<<"$contents" || fail "missing $path"
 done
 link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quarnel" {print $8}')
-[ "$link" = ../lib/quarnel/quarnel ] || fail "launcher should link to ../lib/quarnel/quarnel, not '$link'"
+[ "$link" = ../libexec/quarnel/quarnel ] ||
+    fail "launcher should link to ../libexec/quarnel/quarnel, not '$link'"
+
+# Debian's own checker: no error and no warning. Informational tags are listed, not fatal.
+# (Its stderr only says that root should not run it.)
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
+[ -z "$lintian_out" ] || echo "$lintian_out" | sed 's/^/check-package: lintian: /'
+! grep -qE '^[EW]: ' <<<"$lintian_out" || fail "lintian reports errors or warnings"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "check-package: Depends: $depends"
@@ -49,5 +58,5 @@ exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.quarnel.Quarnel.des
 # without writing anything: its skin library is already beside it.
 "$here/tests/e2e/with-x11.sh" "$here/scripts/start-and-close.sh" "$exec_line"
 apt-get remove -y -qq quarnel >/dev/null
-[ ! -e /usr/lib/quarnel ] || fail "/usr/lib/quarnel left behind after removal"
+[ ! -e /usr/libexec/quarnel ] || fail "/usr/libexec/quarnel left behind after removal"
 echo "check-package: installed, started and removed cleanly"
