@@ -128,7 +128,7 @@ void PlatformTest::runDirectoryHasNoTrailingSeparator()
 
 void PlatformTest::runDirectoryIsTheProgramsFolder()
 {
-    QCOMPARE(platform::runDirectory(), QCoreApplication::applicationDirPath());
+    QCOMPARE(platform::programFolder(), std::optional(QCoreApplication::applicationDirPath()));
 }
 
 void PlatformTest::presenceCountsEveryKindOfEntry_data()

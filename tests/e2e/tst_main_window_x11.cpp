@@ -1,6 +1,7 @@
 // The main window on a real X server under a real window manager (run by with-x11.sh): its
 // outer size and place as the X server and openbox see them, the numbers standing inside
 // the diagram's boxes on the screen's own pixels, and the pace of a timed drill.
+#include "app/drill_window.h"
 #include "engine/random_source.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
@@ -116,7 +117,8 @@ private:
     void showAndSettle();
 
     RandomSource m_numbers;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<quarnel::DrillWindow> m_bound;
+    MainWindow *m_window = nullptr;
 };
 
 void MainWindowX11Test::initTestCase()
@@ -128,18 +130,20 @@ void MainWindowX11Test::initTestCase()
 
 void MainWindowX11Test::init()
 {
-    m_window = std::make_unique<MainWindow>(m_numbers);
+    m_bound = std::make_unique<quarnel::DrillWindow>(m_numbers);
+    m_window = &m_bound->window();
 }
 
 void MainWindowX11Test::cleanup()
 {
-    m_window.reset();
+    m_window = nullptr;
+    m_bound.reset();
 }
 
 void MainWindowX11Test::showAndSettle()
 {
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     // The window manager reports its frame shortly after mapping; the window then fits itself.
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowHandle()->frameMargins().isNull(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->frameGeometry().size(), QSize(435, 449), 5000);
