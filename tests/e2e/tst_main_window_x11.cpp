@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 
@@ -105,6 +106,8 @@ private slots:
     void cleanup();
 
     void outerSizeAndCentredPlace();
+    void aMoveByTheUserIsKept_data();
+    void aMoveByTheUserIsKept();
     void numbersStandInsideTheDiagramBoxes();
     void aNewProblemEvery2000ms();
 
@@ -171,6 +174,54 @@ void MainWindowX11Test::outerSizeAndCentredPlace()
     QVERIFY2(!x.allowedActions.contains(u("RESIZE")), qPrintable(x.allowedActions));
     QVERIFY2(!x.allowedActions.contains(u("MAXIMIZE")), qPrintable(x.allowedActions));
     QVERIFY2(x.allowedActions.contains(u("_NET_WM_ACTION_CLOSE")), qPrintable(x.allowedActions));
+}
+
+void MainWindowX11Test::aMoveByTheUserIsKept_data()
+{
+    QTest::addColumn<bool>("minimiseAndRestore");
+    QTest::newRow("dragged away at once") << false;
+    QTest::newRow("dragged away later, minimised, restored") << true;
+}
+
+void MainWindowX11Test::aMoveByTheUserIsKept()
+{
+    // The window is centred once, for the frame the window manager reports; a move the user
+    // makes right after, or a restore from minimised, must not send it back to the centre.
+    QFETCH(bool, minimiseAndRestore);
+    const QString xdotool = QStandardPaths::findExecutable(u("xdotool"));
+    if (xdotool.isEmpty())
+        QSKIP("needs xdotool (package xdotool) to move the window as a user would");
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    showAndSettle();
+    qInfo() << "frame known and window fitted" << sinceShown.elapsed() << "ms after show()";
+    const QString id = QString::number(m_window->winId());
+    const QRect centred = inspect(m_window->winId()).outer();
+    if (minimiseAndRestore)
+        QTest::qWait(2500);
+
+    // Where openbox puts the window for a move to (40, 50), frame or client, is its business;
+    // what counts is that the window then stays there.
+    QCOMPARE(QProcess::execute(xdotool, {u("windowmove"), id, u("40"), u("50")}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(inspect(m_window->winId()).outer().topLeft() != centred.topLeft(),
+                             2000);
+    if (!minimiseAndRestore)
+        QVERIFY2(sinceShown.elapsed() < 2000, "the move must come in the first two seconds");
+    const QRect moved = inspect(m_window->winId()).outer();
+    QCOMPARE(moved.size(), centred.size());
+
+    if (minimiseAndRestore) {
+        QTest::qWait(300);
+        m_window->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isMinimized(), 5000);
+        QTest::qWait(300);
+        m_window->showNormal();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isMinimized() && m_window->isVisible(), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+    // Longer than any watch on the frame could last.
+    QTest::qWait(2500);
+    QCOMPARE(inspect(m_window->winId()).outer(), moved);
 }
 
 void MainWindowX11Test::numbersStandInsideTheDiagramBoxes()
