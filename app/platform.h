@@ -2,6 +2,8 @@
 
 // What the program needs of the system, one function per need. Each says what it does on
 // Windows, on macOS and on Linux; the program's own logic never asks which system it is on.
+// platform.cpp holds what is the same everywhere, platform_<system>.cpp the rest, one file per
+// system, chosen by the build.
 
 #include <QByteArrayView>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLibrary;
 
@@ -17,8 +20,11 @@ namespace quarnel::platform {
 
 // The folder that holds the program file, without a trailing separator. At the root of a file
 // system that leaves the drive ("C:") on Windows and the empty text on Unix, so that
-// runDirectory() + "/SkinH_EL.dll" is always the file beside the program.
-[[nodiscard]] QString runDirectory();
+// *programFolder() + "/SkinH_EL.dll" is always the file beside the program. Linux reads it
+// from /proc/self/exe alone: without /proc (a chroot, a container) there is no folder rather
+// than a guess from argv[0], which would be the working directory or "/". Windows:
+// GetModuleFileName; macOS: the bundle's executable.
+[[nodiscard]] std::optional<QString> programFolder();
 [[nodiscard]] QString withoutTrailingSeparator(QString folder);
 
 // True when the folder holds an entry of exactly this path: a file (hidden ones included), a
@@ -54,7 +60,8 @@ bool setHiddenAttribute(const QString &path);
 // Hands a web address to the system to open in the default browser; returns nothing, shows
 // nothing and prints nothing, also when there is no browser. Windows: the shell's "open" verb
 // with the address unchanged. macOS: LaunchServices; other systems: xdg-open, the desktop's
-// URL handler. Both get "http://" put in front of an address that has no scheme (see webUrl).
+// URL handler, looked for in the absolute folders of PATH only and started by its full path.
+// Both get "http://" put in front of an address that has no scheme (see webUrl).
 void openWebAddress(const QString &address);
 [[nodiscard]] QUrl webUrl(const QString &address);
 

@@ -19,7 +19,7 @@ SkinDeployment &programDeployment()
 {
     // Lives until the process ends; destroying a QLibrary does not unload it, so the library
     // stays mapped to the very end and the system releases it with the process.
-    static SkinDeployment deployment(platform::runDirectory());
+    static SkinDeployment deployment(platform::programFolder());
     return deployment;
 }
 
@@ -51,7 +51,7 @@ void applySkin(std::int32_t skinNumber)
     programDeployment().applySkin(skinNumber);
 }
 
-SkinDeployment::SkinDeployment(QString folder)
+SkinDeployment::SkinDeployment(std::optional<QString> folder)
     : m_folder(std::move(folder))
 {}
 
@@ -59,12 +59,13 @@ SkinDeployment::~SkinDeployment() = default;
 
 QString SkinDeployment::libraryPath() const
 {
-    return m_folder + u'/' + QLatin1StringView(skinh::libraryFileName);
+    // Asked only when there is a folder.
+    return *m_folder + u'/' + QLatin1StringView(skinh::libraryFileName);
 }
 
 void SkinDeployment::ensureSkinLibrary() const
 {
-    if (platform::entryExists(libraryPath()))
+    if (!m_folder || platform::entryExists(libraryPath()))
         return;
     const QByteArrayView image = skinLibraryImage();
     if (image.isEmpty())
@@ -101,7 +102,9 @@ skinh::AttachRes SkinDeployment::attachFunction()
     if (m_attach != nullptr)
         return m_attach;
 
-    std::unique_ptr<QLibrary> library = platform::loadLibraryFile(libraryPath());
+    std::unique_ptr<QLibrary> library;
+    if (m_folder)
+        library = platform::loadLibraryFile(libraryPath());
     if (!library)
         library = platform::loadLibraryByName(QLatin1StringView(skinh::libraryFileName));
     if (!library)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLibrary;
 
@@ -33,11 +34,13 @@ void ensureSkinLibrary();
 void applySkin(std::int32_t skinNumber);
 
 // What the two functions above do, for one folder, with a binding of its own. The program has
-// one for its own folder; tests make theirs in temporary folders.
+// one for its own folder; tests make theirs in temporary folders. Without a folder (the
+// program's cannot be known) nothing is written, and the library is looked for by its bare
+// name alone.
 class SkinDeployment final
 {
 public:
-    explicit SkinDeployment(QString folder);
+    explicit SkinDeployment(std::optional<QString> folder);
     ~SkinDeployment();
     SkinDeployment(const SkinDeployment &) = delete;
     SkinDeployment &operator=(const SkinDeployment &) = delete;
@@ -51,7 +54,7 @@ public:
 private:
     [[nodiscard]] QString libraryPath() const;
 
-    QString m_folder;
+    std::optional<QString> m_folder;
     std::unique_ptr<QLibrary> m_library;
     skinh::AttachRes m_attach = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/drill_window.h"
 #include "app/home_page.h"
 #include "app/platform.h"
 #include "app/skin_deployment.h"
@@ -55,17 +56,17 @@ int runQuarnel()
     // their own) missed the skin's rules. Nothing is on the screen before the window shows
     // either way.
     applySkin(startupSkin);
-    auto window = std::make_unique<ui::MainWindow>(drillNumbers());
+    auto drillWindow = std::make_unique<DrillWindow>(
+        drillNumbers(), [] { ui::showAboutWindow(homePageText(), &platform::openWebAddress); });
+    ui::MainWindow &window = drillWindow->window();
     // The window is made whole before its created event, as a native window is: its controls
     // polished and its own window on the display, still hidden. The created event starts the
     // home page's launcher, which then competes for the processor and the display server with
     // whatever is left to do; show() is then left with little more than mapping the window.
-    window->ensurePolished();
-    window->winId();
+    window.ensurePolished();
+    window.winId();
     onMainWindowCreated();
-    QObject::connect(window.get(), &ui::MainWindow::aboutRequested, window.get(),
-                     [] { ui::showAboutWindow(homePageText(), &platform::openWebAddress); });
-    window->show();
+    window.show();
 
     // The loop ends when the last window has closed; the About window cannot outlive the
     // main window, since it blocks the main window's close until it is closed itself.
@@ -73,7 +74,7 @@ int runQuarnel()
 
     // The window is hidden now but still whole: its will-be-destroyed event, then its end.
     onMainWindowDestroying();
-    window.reset();
+    drillWindow.reset();
     return 0;
 }
 

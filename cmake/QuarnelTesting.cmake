@@ -1,11 +1,20 @@
-# quarnel_add_test(<name> SOURCES ... [LIBRARIES ...] [OFFSCREEN] [LABELS ...] [TIMEOUT n]
+# quarnel_add_test(<name> SOURCES ... [LIBRARIES ...] [OFFSCREEN] LABELS ... [TIMEOUT n]
 #                  [WRAPPER command ...])
 #
 # One Qt Test executable run by ctest. OFFSCREEN runs it on Qt's offscreen platform,
 # for widget tests that need no real display. WRAPPER runs it through a command that sets
-# up its surroundings first, such as tests/e2e/with-x11.sh.
+# up its surroundings first, such as tests/e2e/with-x11.sh. Every test carries a label (unit,
+# ui, e2e, audio), so that `ctest -L` can pick any of them.
 function(quarnel_add_test name)
     cmake_parse_arguments(ARG "OFFSCREEN" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;WRAPPER" ${ARGN})
+    if(NOT ARG_LABELS)
+        message(FATAL_ERROR "quarnel_add_test(${name}): every test needs LABELS")
+    endif()
+    get_property(checked DIRECTORY PROPERTY QUARNEL_LABELS_CHECKED)
+    if(NOT checked)
+        set_property(DIRECTORY PROPERTY QUARNEL_LABELS_CHECKED TRUE)
+        cmake_language(DEFER CALL quarnel_require_test_labels)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test quarnel_warnings ${ARG_LIBRARIES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
@@ -13,10 +22,21 @@ function(quarnel_add_test name)
     if(ARG_OFFSCREEN)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen)
     endif()
-    if(ARG_LABELS)
-        set_property(TEST ${name} PROPERTY LABELS ${ARG_LABELS})
-    endif()
+    set_property(TEST ${name} PROPERTY LABELS ${ARG_LABELS})
     if(ARG_TIMEOUT)
         set_property(TEST ${name} PROPERTY TIMEOUT ${ARG_TIMEOUT})
     endif()
+endfunction()
+
+# Fails the configuration when a test of the current directory has no label, also one made with
+# a plain add_test(). Runs at the end of every directory that adds a test through
+# quarnel_add_test.
+function(quarnel_require_test_labels)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_property(labels TEST ${test} PROPERTY LABELS)
+        if(NOT labels)
+            message(FATAL_ERROR "test ${test} in ${CMAKE_CURRENT_SOURCE_DIR} has no label")
+        endif()
+    endforeach()
 endfunction()

@@ -69,17 +69,16 @@ std::int32_t periodFromPace(int itemValue)
 
 void Drill::startDrill()
 {
-    m_state.limit = m_view.itemValue(Selector::Range, m_view.selectedIndex(Selector::Range));
+    m_state.limit = m_view.selectedValue(Selector::Range);
     onDrillTick();
-    m_view.setTimerPeriod(
-        periodFromPace(m_view.itemValue(Selector::Pace, m_view.selectedIndex(Selector::Pace))));
+    m_period.setPeriod(periodFromPace(m_view.selectedValue(Selector::Pace)));
     m_view.setSelectorEnabled(Selector::Range, false);
     m_view.setSelectorEnabled(Selector::Pace, false);
 }
 
 void Drill::stopDrill()
 {
-    m_view.setTimerPeriod(0);
+    m_period.setPeriod(0);
     m_state.problemCount = 0;
     m_view.setCaption(Label::Counter, "");
     m_view.setSelectorEnabled(Selector::Range, true);

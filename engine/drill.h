@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill_view.h"
+#include "period_timer.h"
 #include "random_source.h"
 
 #include <cstdint>
@@ -22,14 +23,16 @@ struct DrillState
 [[nodiscard]] std::string integerText(std::int32_t value);
 [[nodiscard]] std::string realText(double value);
 
-// The drill's handlers. Start, Stop and the timer tick of the main window call them;
-// they reach the window only through DrillView.
+// The drill's handlers. Start, Stop and the ticks of the drill's clock (the main window's timer
+// 时钟1) call them; they reach the window only through DrillView. The drill sets the clock's
+// period itself, by PeriodTimer's rules; whoever owns the clock calls onDrillTick on its ticks.
 class Drill final
 {
 public:
-    Drill(DrillView &view, NumberSource &numbers)
+    Drill(DrillView &view, NumberSource &numbers, TimerBackend &clock)
         : m_view(view)
         , m_numbers(numbers)
+        , m_period(clock)
     {}
 
     // Puts one problem with 0 <= part1 <= whole <= limit on the labels and counts it.
@@ -39,10 +42,13 @@ public:
     void onDrillTick();
 
     [[nodiscard]] const DrillState &state() const noexcept { return m_state; }
+    // The clock's period in milliseconds; 0 while it is stopped.
+    [[nodiscard]] std::int32_t timerPeriod() const noexcept { return m_period.period(); }
 
 private:
     DrillView &m_view;
     NumberSource &m_numbers;
+    PeriodTimer m_period;
     DrillState m_state;
 };
 

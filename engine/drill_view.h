@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace quarnel {
@@ -28,14 +27,10 @@ public:
     virtual void setCaption(Label label, std::string_view text) = 0;
     virtual void setLabelVisible(Label label, bool visible) = 0;
 
-    // -1 when nothing is selected.
-    [[nodiscard]] virtual int selectedIndex(Selector selector) const = 0;
-    // -1 for an index outside the list, -1 itself included.
-    [[nodiscard]] virtual int itemValue(Selector selector, int index) const = 0;
+    // The integer stored with the selected item; -1 when nothing is selected.
+    [[nodiscard]] virtual int selectedValue(Selector selector) const = 0;
     virtual void setSelectorEnabled(Selector selector, bool enabled) = 0;
 
-    // Period of 时钟1 in milliseconds; see PeriodTimer for the rules it follows.
-    virtual void setTimerPeriod(std::int32_t milliseconds) = 0;
     // Starts the tick sound and returns at once; failures are silent.
     virtual void playTick() = 0;
 };

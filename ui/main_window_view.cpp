@@ -1,6 +1,5 @@
 #include "main_window_view.h"
 
-#include "ui/precise_timer.h"
 #include "ui/tick_sound.h"
 
 #include <QComboBox>
@@ -21,13 +20,12 @@ T *control(QWidget &window, const char *name)
 
 } // namespace
 
-MainWindowView::MainWindowView(QWidget &window, PreciseTimer &timer, TickSound &tick)
+MainWindowView::MainWindowView(QWidget &window, TickSound &tick)
     : m_labels{control<QLabel>(window, "标签_20以内的和"),
                control<QLabel>(window, "标签_20以内数1"), control<QLabel>(window, "标签_20以内数2"),
                control<QLabel>(window, "标签_出题数量")}
     , m_selectors{control<QComboBox>(window, "组合框_20以内范围"),
                   control<QComboBox>(window, "组合框_时间")}
-    , m_period(timer)
     , m_tick(tick)
 {}
 
@@ -51,15 +49,11 @@ void MainWindowView::setLabelVisible(Label which, bool visible)
     label(which).setVisible(visible);
 }
 
-int MainWindowView::selectedIndex(Selector which) const
-{
-    return selector(which).currentIndex();
-}
-
-int MainWindowView::itemValue(Selector which, int index) const
+int MainWindowView::selectedValue(Selector which) const
 {
     const QComboBox &combo = selector(which);
-    if (index < 0 || index >= combo.count())
+    const int index = combo.currentIndex();
+    if (index < 0)
         return -1;
     return combo.itemData(index).toInt();
 }
@@ -67,11 +61,6 @@ int MainWindowView::itemValue(Selector which, int index) const
 void MainWindowView::setSelectorEnabled(Selector which, bool enabled)
 {
     selector(which).setEnabled(enabled);
-}
-
-void MainWindowView::setTimerPeriod(std::int32_t milliseconds)
-{
-    m_period.setPeriod(milliseconds);
 }
 
 void MainWindowView::playTick()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/drill_view.h"
-#include "engine/period_timer.h"
 
 #include <array>
 
@@ -11,25 +10,19 @@ class QWidget;
 
 namespace quarnel::ui {
 
-class PreciseTimer;
 class TickSound;
 
-// The drill's view of the main window: its four labels, two selectors, the timer 时钟1 and
-// the tick sound.
+// The drill's view of the main window: its four labels, its two selectors and the tick sound.
 class MainWindowView final : public DrillView
 {
 public:
-    MainWindowView(QWidget &window, PreciseTimer &timer, TickSound &tick);
+    MainWindowView(QWidget &window, TickSound &tick);
 
     void setCaption(Label label, std::string_view text) override;
     void setLabelVisible(Label label, bool visible) override;
-    [[nodiscard]] int selectedIndex(Selector selector) const override;
-    [[nodiscard]] int itemValue(Selector selector, int index) const override;
+    [[nodiscard]] int selectedValue(Selector selector) const override;
     void setSelectorEnabled(Selector selector, bool enabled) override;
-    void setTimerPeriod(std::int32_t milliseconds) override;
     void playTick() override;
-
-    [[nodiscard]] std::int32_t timerPeriod() const { return m_period.period(); }
 
 private:
     [[nodiscard]] QLabel &label(Label which) const;
@@ -37,7 +30,6 @@ private:
 
     std::array<QLabel *, 4> m_labels{};
     std::array<QComboBox *, 2> m_selectors{};
-    PeriodTimer m_period;
     TickSound &m_tick;
 };
 

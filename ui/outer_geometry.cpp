@@ -9,7 +9,9 @@ namespace quarnel::ui {
 
 namespace {
 
-// How long after showing the window its frame may still change.
+// How long after the first show to wait for the window manager's frame; openbox reported it
+// 22 to 130 ms after show() under Xvfb. Without a window manager it never comes, and the window
+// keeps its place for fallbackFrame.
 constexpr int frameWatchMs = 2000;
 
 } // namespace
@@ -27,7 +29,7 @@ OuterGeometry::OuterGeometry(QWidget &window, QSize outerSize)
 
 bool OuterGeometry::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window && event->type() == QEvent::Show) {
+    if (watched == &m_window && event->type() == QEvent::Show && !m_placed && !m_watch.isActive()) {
         m_sinceShown.start();
         m_watch.start();
     }
@@ -36,15 +38,18 @@ bool OuterGeometry::eventFilter(QObject *watched, QEvent *event)
 
 void OuterGeometry::checkFrame()
 {
+    // Qt learns the frame without telling anyone (no event comes with _NET_FRAME_EXTENTS), so
+    // it is asked for until it is there, and then the window is placed once for it.
     const QWindow *handle = m_window.windowHandle();
-    if (handle) {
-        // Also put the window back if the window manager placed it elsewhere.
-        const QMargins frame = handle->frameMargins();
-        if (!frame.isNull() && (frame != m_frame || m_window.geometry() != clientGeometry(frame)))
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    if (!frame.isNull()) {
+        if (frame != m_frame || m_window.geometry() != clientGeometry(frame))
             apply(frame);
+    } else if (handle && m_sinceShown.elapsed() <= frameWatchMs) {
+        return;
     }
-    if (!handle || m_sinceShown.elapsed() > frameWatchMs)
-        m_watch.stop();
+    m_placed = true;
+    m_watch.stop();
 }
 
 QRect OuterGeometry::clientGeometry(QMargins frame) const

@@ -11,10 +11,12 @@ class QWidget;
 
 namespace quarnel::ui {
 
-// Holds a top-level window at a fixed outer size, frame and title bar included, centred on
-// its whole screen (not the work area). Qt sizes the client area only, and an X11 window
-// manager reports its frame (_NET_FRAME_EXTENTS) only shortly after the window is mapped:
-// until then the window is sized for fallbackFrame, and then once more for the real frame.
+// Gives a top-level window a fixed outer size, frame and title bar included, and centres it
+// on its whole screen (not the work area) once. Qt sizes the client area only, and an X11
+// window manager reports its frame (_NET_FRAME_EXTENTS) only shortly after the window is first
+// mapped: until then the window is sized for fallbackFrame, and then once more for the real
+// frame. From then on the window stays wherever the user puts it, also when it is restored
+// from minimised.
 class OuterGeometry final : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ private:
     QMargins m_frame = fallbackFrame;
     QTimer m_watch;
     QElapsedTimer m_sinceShown;
+    bool m_placed = false; // the frame is known and the window centred for it, or given up
 };
 
 } // namespace quarnel::ui

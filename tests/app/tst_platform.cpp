@@ -1,21 +1,25 @@
 // The platform layer on real files, real libraries and the real clock. Windows and macOS
 // branches are not run here; what each does is written beside it in app/platform.h.
 #include "app/platform.h"
+#include "app/platform_linux.h"
 #include "child_process.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform = quarnel::platform;
+using namespace Qt::StringLiterals;
 using namespace quarnel::testing;
 
 namespace {
@@ -84,6 +88,8 @@ private slots:
     void runDirectoryHasNoTrailingSeparator_data();
     void runDirectoryHasNoTrailingSeparator();
     void runDirectoryIsTheProgramsFolder();
+    void programFolderComesFromTheLinkAlone_data();
+    void programFolderComesFromTheLinkAlone();
     void presenceCountsEveryKindOfEntry_data();
     void presenceCountsEveryKindOfEntry();
     void writeCreatesTheFileByteForByte();
@@ -101,6 +107,10 @@ private slots:
     void webAddressOpensSilentlyWithoutABrowser_data();
     void webAddressOpensSilentlyWithoutABrowser();
     void everyLauncherIsWaitedFor();
+    void launcherIsFoundInAbsoluteFoldersOnly_data();
+    void launcherIsFoundInAbsoluteFoldersOnly();
+    void launcherNeverRunsFromTheWorkingDirectory_data();
+    void launcherNeverRunsFromTheWorkingDirectory();
 };
 
 void PlatformTest::runDirectoryHasNoTrailingSeparator_data()
@@ -128,7 +138,40 @@ void PlatformTest::runDirectoryHasNoTrailingSeparator()
 
 void PlatformTest::runDirectoryIsTheProgramsFolder()
 {
-    QCOMPARE(platform::runDirectory(), QCoreApplication::applicationDirPath());
+    QCOMPARE(platform::programFolder(), std::optional(QCoreApplication::applicationDirPath()));
+}
+
+void PlatformTest::programFolderComesFromTheLinkAlone_data()
+{
+    // target: what the link /proc/self/exe stands for holds; "-" for no link at all, "=" for a
+    // plain file in its place.
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<std::optional<QString>>("folder");
+    QTest::newRow("a program in a folder")
+        << QByteArray("/opt/quarnel/quarnel") << std::optional<QString>(u"/opt/quarnel"_s);
+    QTest::newRow("a program at the root")
+        << QByteArray("/quarnel") << std::optional<QString>(QString());
+    QTest::newRow("a program since deleted") << QByteArray("/opt/quarnel/quarnel (deleted)")
+                                             << std::optional<QString>(u"/opt/quarnel"_s);
+    const QByteArray deep = "/" + QByteArray(300, 'd') + "/quarnel";
+    QTest::newRow("a path longer than a first guess")
+        << deep << std::optional<QString>(QString::fromLatin1(deep.chopped(8)));
+    QTest::newRow("a relative path") << QByteArray("quarnel") << std::optional<QString>();
+    QTest::newRow("no link: no /proc") << QByteArray("-") << std::optional<QString>();
+    QTest::newRow("a file, not a link") << QByteArray("=") << std::optional<QString>();
+}
+
+void PlatformTest::programFolderComesFromTheLinkAlone()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(std::optional<QString>, folder);
+    QTemporaryDir links;
+    const QByteArray link = QFile::encodeName(links.filePath(QStringLiteral("exe")));
+    if (target == "=")
+        makeEntry(links.path(), QStringLiteral("exe"), Entry::File);
+    else if (target != "-")
+        QCOMPARE(::symlink(target.constData(), link.constData()), 0);
+    QCOMPARE(platform::folderOfLinkTarget(link), folder);
 }
 
 void PlatformTest::presenceCountsEveryKindOfEntry_data()
@@ -390,6 +433,97 @@ void PlatformTest::everyLauncherIsWaitedFor()
     QList<QByteArray> lines = contentOf(opened).trimmed().split('\n');
     std::sort(lines.begin(), lines.end());
     QCOMPARE(lines, (QList<QByteArray>{"http://quarnel.example", "https://example.org/a%20b"}));
+    QTRY_COMPARE(childCount(), 0);
+}
+
+void PlatformTest::launcherIsFoundInAbsoluteFoldersOnly_data()
+{
+    // PATH values; "<abs>" stands for an absolute folder with an xdg-open in it, "<none>" for
+    // one without. The working directory holds ./xdg-open and bin/xdg-open.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("an absolute folder") << "<none>:<abs>" << true;
+    QTest::newRow("an empty entry at the end") << "<none>:" << false;
+    QTest::newRow("an empty entry first") << ":<none>" << false;
+    QTest::newRow("an empty entry between") << "<none>::<abs>" << true;
+    QTest::newRow("\".\"") << ".:<none>" << false;
+    QTest::newRow("a relative folder") << "bin:<none>" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void PlatformTest::launcherIsFoundInAbsoluteFoldersOnly()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, found);
+    QTemporaryDir folder;
+    const auto launcher = [](const QString &in) {
+        QDir().mkpath(in);
+        QFile file(in + QStringLiteral("/xdg-open"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    };
+    launcher(folder.filePath(QStringLiteral("abs")));
+    launcher(folder.filePath(QStringLiteral("cwd")));
+    launcher(folder.filePath(QStringLiteral("cwd/bin")));
+    QDir(folder.path()).mkdir(QStringLiteral("none"));
+    path.replace(QStringLiteral("<abs>"), folder.filePath(QStringLiteral("abs")));
+    path.replace(QStringLiteral("<none>"), folder.filePath(QStringLiteral("none")));
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.filePath(QStringLiteral("cwd"))));
+    const QString launcherPath = platform::urlLauncherPath(QFile::encodeName(path));
+    QDir::setCurrent(previous);
+    QCOMPARE(launcherPath, found ? folder.filePath(QStringLiteral("abs/xdg-open")) : QString());
+}
+
+void PlatformTest::launcherNeverRunsFromTheWorkingDirectory_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("launched");
+    // The system's own folders hold no xdg-open on the test machines; see the check below.
+    QTest::newRow("PATH=/usr/bin:/bin:") << "/usr/bin:/bin:" << false;
+    QTest::newRow("a launcher after an empty entry") << ":<abs>" << true;
+    QTest::newRow("a launcher after \".\"") << ".:<abs>" << true;
+}
+
+void PlatformTest::launcherNeverRunsFromTheWorkingDirectory()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, launched);
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open"),
+                                        {QStringLiteral("/usr/bin"), QStringLiteral("/bin")})
+             .isEmpty())
+        QSKIP("this machine has an xdg-open of its own, which would start a browser");
+
+    // Two recording launchers: a real one in an absolute folder, and one in the working
+    // directory that must never run.
+    QTemporaryDir folder;
+    const QString marks = folder.filePath(QStringLiteral("marks"));
+    const auto launcher = [&marks](const QString &in, const char *mark) {
+        QDir().mkpath(in);
+        QFile file(in + QStringLiteral("/xdg-open"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\necho %1 >> '%2'\n").arg(mark, marks).toUtf8());
+        file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    };
+    launcher(folder.filePath(QStringLiteral("abs")), "absolute");
+    launcher(folder.filePath(QStringLiteral("cwd")), "working-directory");
+    path.replace(QStringLiteral("<abs>"), folder.filePath(QStringLiteral("abs")));
+
+    const QString previousFolder = QDir::currentPath();
+    const QByteArray previousPath = qgetenv("PATH");
+    QVERIFY(QDir::setCurrent(folder.filePath(QStringLiteral("cwd"))));
+    qputenv("PATH", QFile::encodeName(path));
+    platform::openWebAddress(QStringLiteral("quarnel.example"));
+    qputenv("PATH", previousPath);
+    QDir::setCurrent(previousFolder);
+
+    if (launched)
+        QTRY_COMPARE(contentOf(marks), QByteArray("absolute\n"));
+    // A launcher from the working directory would have left its mark by now.
+    QTest::qWait(300);
+    QCOMPARE(contentOf(marks), launched ? QByteArray("absolute\n") : QByteArray());
     QTRY_COMPARE(childCount(), 0);
 }
 

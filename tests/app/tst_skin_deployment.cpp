@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QLibrary>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -36,6 +37,7 @@ enum class Run {
     WorkingDirectory,              // the recording library sits in the working directory only
     WorkingDirectoryOnLibraryPath, // ... and LD_LIBRARY_PATH has an empty entry
     LibraryPath, // the recording library is on LD_LIBRARY_PATH (an absolute folder)
+    NoProc,      // /proc is hidden and argv[0] a bare name: the program's folder is unknown
 };
 
 enum class After {
@@ -147,6 +149,10 @@ void SkinDeploymentTest::firstStartsAndFailures_data()
         << boxLine;
     QTest::newRow("a folder of that name, the library on LD_LIBRARY_PATH: found by name")
         << Place::Folder << Run::LibraryPath << After::Untouched << 0 << recorded;
+    // Nowhere to write and nothing to load from: no guess from argv[0], which would put the
+    // library into the working directory (or "/") and load it from there.
+    QTest::newRow("the program's folder unknown: nothing written, nothing loaded")
+        << Place::Nothing << Run::NoProc << After::Absent << 255 << boxLine;
 }
 
 void SkinDeploymentTest::firstStartsAndFailures()
@@ -237,6 +243,25 @@ void SkinDeploymentTest::firstStartsAndFailures()
                             elsewhere.filePath(QStringLiteral("SkinH_EL.dll"))));
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), elsewhere.path());
         break;
+    case Run::NoProc: {
+        // A mount namespace of its own with an empty /proc over the real one; needs root.
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (::geteuid() != 0 || unshare.isEmpty() || bash.isEmpty())
+            QSKIP("needs root, unshare and bash to hide /proc");
+        workingFolder = elsewhere.path();
+        arguments = QStringList{QStringLiteral("-m"),
+                                QStringLiteral("--propagation"),
+                                QStringLiteral("private"),
+                                bash,
+                                QStringLiteral("-c"),
+                                QStringLiteral("mount -t tmpfs none /proc && exec -a quarnel "
+                                               "\"$0\" \"$@\""),
+                                program} +
+                    arguments;
+        command = unshare;
+        break;
+    }
     }
 
     const ChildRun child = runChild(command, arguments, workingFolder, environment);
@@ -270,6 +295,9 @@ void SkinDeploymentTest::firstStartsAndFailures()
         QVERIFY(!snapshotOf(path).exists);
         break;
     }
+    if (run == Run::NoProc)
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
 }
 
 void SkinDeploymentTest::handsOverAPrivateCopy_data()

@@ -8,6 +8,7 @@
 // recording's pieces as they arrive, so every recorded sample gets a time on the same clock.
 // A sample cannot arrive before it was played, so the times given to samples are upper
 // bounds: a measured delay is never shorter than the real one.
+#include "app/drill_window.h"
 #include "assets/embedded_assets.h"
 #include "engine/random_source.h"
 #include "ui/main_window.h"
@@ -305,7 +306,8 @@ private:
     std::vector<double> m_autocorrelation; // of the tick, by lag
     RandomSource m_numbers;
     std::unique_ptr<Recorder> m_recorder;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<quarnel::DrillWindow> m_bound;
+    MainWindow *m_window = nullptr;
     QString m_rewindingModule; // pactl's index of the sink recordRewindingSink() added
 };
 
@@ -324,15 +326,17 @@ void TickAudioTest::initTestCase()
 void TickAudioTest::init()
 {
     QVERIFY(startRecording(qEnvironmentVariable("QUARNEL_NULL_SINK")));
-    m_window = std::make_unique<MainWindow>(m_numbers);
+    m_bound = std::make_unique<quarnel::DrillWindow>(m_numbers);
+    m_window = &m_bound->window();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTest::qWait(300);
 }
 
 void TickAudioTest::cleanup()
 {
-    m_window.reset();
+    m_window = nullptr;
+    m_bound.reset();
     if (m_recorder)
         m_recorder->stop();
     m_recorder.reset();

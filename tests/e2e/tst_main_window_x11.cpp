@@ -1,6 +1,7 @@
 // The main window on a real X server under a real window manager (run by with-x11.sh): its
 // outer size and place as the X server and openbox see them, the numbers standing inside
 // the diagram's boxes on the screen's own pixels, and the pace of a timed drill.
+#include "app/drill_window.h"
 #include "engine/random_source.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 
@@ -104,6 +106,8 @@ private slots:
     void cleanup();
 
     void outerSizeAndCentredPlace();
+    void aMoveByTheUserIsKept_data();
+    void aMoveByTheUserIsKept();
     void numbersStandInsideTheDiagramBoxes();
     void aNewProblemEvery2000ms();
 
@@ -116,7 +120,8 @@ private:
     void showAndSettle();
 
     RandomSource m_numbers;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<quarnel::DrillWindow> m_bound;
+    MainWindow *m_window = nullptr;
 };
 
 void MainWindowX11Test::initTestCase()
@@ -128,18 +133,20 @@ void MainWindowX11Test::initTestCase()
 
 void MainWindowX11Test::init()
 {
-    m_window = std::make_unique<MainWindow>(m_numbers);
+    m_bound = std::make_unique<quarnel::DrillWindow>(m_numbers);
+    m_window = &m_bound->window();
 }
 
 void MainWindowX11Test::cleanup()
 {
-    m_window.reset();
+    m_window = nullptr;
+    m_bound.reset();
 }
 
 void MainWindowX11Test::showAndSettle()
 {
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     // The window manager reports its frame shortly after mapping; the window then fits itself.
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowHandle()->frameMargins().isNull(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->frameGeometry().size(), QSize(435, 449), 5000);
@@ -167,6 +174,54 @@ void MainWindowX11Test::outerSizeAndCentredPlace()
     QVERIFY2(!x.allowedActions.contains(u("RESIZE")), qPrintable(x.allowedActions));
     QVERIFY2(!x.allowedActions.contains(u("MAXIMIZE")), qPrintable(x.allowedActions));
     QVERIFY2(x.allowedActions.contains(u("_NET_WM_ACTION_CLOSE")), qPrintable(x.allowedActions));
+}
+
+void MainWindowX11Test::aMoveByTheUserIsKept_data()
+{
+    QTest::addColumn<bool>("minimiseAndRestore");
+    QTest::newRow("dragged away at once") << false;
+    QTest::newRow("dragged away later, minimised, restored") << true;
+}
+
+void MainWindowX11Test::aMoveByTheUserIsKept()
+{
+    // The window is centred once, for the frame the window manager reports; a move the user
+    // makes right after, or a restore from minimised, must not send it back to the centre.
+    QFETCH(bool, minimiseAndRestore);
+    const QString xdotool = QStandardPaths::findExecutable(u("xdotool"));
+    if (xdotool.isEmpty())
+        QSKIP("needs xdotool (package xdotool) to move the window as a user would");
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    showAndSettle();
+    qInfo() << "frame known and window fitted" << sinceShown.elapsed() << "ms after show()";
+    const QString id = QString::number(m_window->winId());
+    const QRect centred = inspect(m_window->winId()).outer();
+    if (minimiseAndRestore)
+        QTest::qWait(2500);
+
+    // Where openbox puts the window for a move to (40, 50), frame or client, is its business;
+    // what counts is that the window then stays there.
+    QCOMPARE(QProcess::execute(xdotool, {u("windowmove"), id, u("40"), u("50")}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(inspect(m_window->winId()).outer().topLeft() != centred.topLeft(),
+                             2000);
+    if (!minimiseAndRestore)
+        QVERIFY2(sinceShown.elapsed() < 2000, "the move must come in the first two seconds");
+    const QRect moved = inspect(m_window->winId()).outer();
+    QCOMPARE(moved.size(), centred.size());
+
+    if (minimiseAndRestore) {
+        QTest::qWait(300);
+        m_window->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isMinimized(), 5000);
+        QTest::qWait(300);
+        m_window->showNormal();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isMinimized() && m_window->isVisible(), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+    // Longer than any watch on the frame could last.
+    QTest::qWait(2500);
+    QCOMPARE(inspect(m_window->winId()).outer(), moved);
 }
 
 void MainWindowX11Test::numbersStandInsideTheDiagramBoxes()

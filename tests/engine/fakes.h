@@ -34,23 +34,17 @@ public:
         visibility[index(label)] = visible;
         ++visibilityWrites;
     }
-    int selectedIndex(Selector selector) const override { return combo(selector).selected; }
-    int itemValue(Selector selector, int itemIndex) const override
+    // A selection outside the list (-1 among them) reads as the window reads "nothing selected".
+    int selectedValue(Selector selector) const override
     {
-        const auto &values = combo(selector).values;
-        if (itemIndex < 0 || itemIndex >= static_cast<int>(values.size()))
+        const Combo &which = combo(selector);
+        if (which.selected < 0 || which.selected >= static_cast<int>(which.values.size()))
             return -1;
-        return values[static_cast<std::size_t>(itemIndex)];
+        return which.values[static_cast<std::size_t>(which.selected)];
     }
     void setSelectorEnabled(Selector selector, bool enabled) override
     {
         combo(selector).enabled = enabled;
-    }
-    void setTimerPeriod(std::int32_t milliseconds) override
-    {
-        periodsWritten.push_back(milliseconds);
-        if (timer)
-            timer->setPeriod(milliseconds);
     }
     void playTick() override { ++ticksPlayed; }
 
@@ -69,9 +63,7 @@ public:
     std::array<bool, 4> visibility{true, true, true, true};
     std::vector<std::pair<Label, std::string>> captionWrites;
     int visibilityWrites = 0;
-    std::vector<std::int32_t> periodsWritten;
     int ticksPlayed = 0;
-    PeriodTimer *timer = nullptr;
 
 private:
     static std::size_t index(Label label) { return static_cast<std::size_t>(label); }

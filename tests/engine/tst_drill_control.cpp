@@ -12,14 +12,11 @@ using quarnel::testing::RecordingView;
 
 namespace {
 
-// The window stand-in wired to a real PeriodTimer on a fake clock.
+// The drill with a window stand-in and a clock that moves only when the test says so; the
+// clock's ticks run onDrillTick, as the main window's timer does in the program.
 struct Bench
 {
-    Bench()
-    {
-        numbers.seedRandom(1);
-        view.timer = &timer;
-    }
+    Bench() { numbers.seedRandom(1); }
     void advanceTo(std::int64_t time)
     {
         clock.advanceTo(time, [this] { drill.onDrillTick(); });
@@ -28,8 +25,7 @@ struct Bench
     RecordingView view;
     RandomSource numbers;
     FakeClockTimer clock;
-    PeriodTimer timer{clock};
-    Drill drill{view, numbers};
+    Drill drill{view, numbers, clock};
 };
 
 using HidingHandler = void (*)(DrillView &);
@@ -64,15 +60,15 @@ void DrillControlTest::startReadsSelectors_data()
     QTest::addColumn<int>("rangeIndex");
     QTest::addColumn<int>("paceIndex");
     QTest::addColumn<int>("limit");
-    QTest::addColumn<int>("periodWritten");
     QTest::addColumn<int>("timerPeriod");
 
-    QTest::newRow("untouched selectors") << 0 << 5 << 5 << 6000 << 6000;
-    QTest::newRow("每题2秒") << 15 << 0 << 20 << 2000 << 2000;
-    QTest::newRow("每题2.5秒") << 3 << 1 << 8 << 2500 << 2500;
-    QTest::newRow("不计时") << 0 << 11 << 5 << 0 << 0;
-    QTest::newRow("nothing selected") << -1 << -1 << -1 << -100 << 0;
-    QTest::newRow("index past the list") << 16 << 12 << -1 << -100 << 0;
+    QTest::newRow("untouched selectors") << 0 << 5 << 5 << 6000;
+    QTest::newRow("每题2秒") << 15 << 0 << 20 << 2000;
+    QTest::newRow("每题2.5秒") << 3 << 1 << 8 << 2500;
+    QTest::newRow("不计时") << 0 << 11 << 5 << 0;
+    // The pace reads -1: a period of -100 ms, which counts as stopped.
+    QTest::newRow("nothing selected") << -1 << -1 << -1 << 0;
+    QTest::newRow("index past the list") << 16 << 12 << -1 << 0;
 }
 
 void DrillControlTest::startReadsSelectors()
@@ -80,7 +76,6 @@ void DrillControlTest::startReadsSelectors()
     QFETCH(int, rangeIndex);
     QFETCH(int, paceIndex);
     QFETCH(int, limit);
-    QFETCH(int, periodWritten);
     QFETCH(int, timerPeriod);
 
     Bench bench;
@@ -91,9 +86,9 @@ void DrillControlTest::startReadsSelectors()
     QCOMPARE(bench.drill.state().limit, limit);
     QCOMPARE(bench.drill.state().problemCount, 1);
     QCOMPARE(bench.view.ticksPlayed, 1);
-    QCOMPARE(bench.view.periodsWritten, std::vector<std::int32_t>{periodWritten});
-    QCOMPARE(bench.timer.period(), timerPeriod);
+    QCOMPARE(bench.drill.timerPeriod(), timerPeriod);
     QCOMPARE(bench.clock.running(), timerPeriod > 0);
+    QCOMPARE(bench.clock.starts, timerPeriod > 0 ? 1 : 0);
     QVERIFY(!bench.view.range.enabled);
     QVERIFY(!bench.view.pace.enabled);
 
@@ -174,7 +169,8 @@ void DrillControlTest::stopClearsCounterAndKeepsNumbers()
         // Empty, not "0": also when the label read "0" before the first Start.
         QCOMPARE(bench.view.caption(Label::Counter), std::string());
         QCOMPARE(bench.drill.state().problemCount, 0);
-        QCOMPARE(bench.timer.period(), 0);
+        QCOMPARE(bench.drill.timerPeriod(), 0);
+        QVERIFY(!bench.clock.running());
         QVERIFY(bench.view.range.enabled && bench.view.pace.enabled);
     }
     QCOMPARE((std::vector<std::string>{bench.view.caption(Label::Whole),

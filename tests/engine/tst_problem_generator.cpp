@@ -8,6 +8,7 @@
 #include <map>
 
 using namespace quarnel;
+using quarnel::testing::FakeClockTimer;
 using quarnel::testing::RecordingView;
 using quarnel::testing::ScriptedSource;
 
@@ -70,7 +71,8 @@ void ProblemGeneratorTest::scriptedDrawsReachTheLabelsOnlyWhenOrdered()
 
     RecordingView view;
     ScriptedSource numbers(draws);
-    Drill drill(view, numbers);
+    FakeClockTimer clock;
+    Drill drill(view, numbers, clock);
     drill.startDrill(); // range "1～5分": limit 5
 
     QCOMPARE(QString::fromStdString(view.caption(Label::Whole)), whole);
@@ -110,7 +112,8 @@ void ProblemGeneratorTest::zeroOrNegativeLimitGivesZeros()
     view.range = {rangeValues, selected};
     RandomSource numbers;
     numbers.seedRandom(7);
-    Drill drill(view, numbers);
+    FakeClockTimer clock;
+    Drill drill(view, numbers, clock);
 
     for (int call = 1; call <= 3; ++call) {
         drill.startDrill();
@@ -129,7 +132,8 @@ void ProblemGeneratorTest::counterGrowsByOnePerShownProblem()
     view.range.selected = 15; // "1～20分"
     RandomSource numbers;
     numbers.seedRandom(2024);
-    Drill drill(view, numbers);
+    FakeClockTimer clock;
+    Drill drill(view, numbers, clock);
 
     drill.startDrill();
     for (int shown = 2; shown <= 500; ++shown) {
@@ -164,7 +168,8 @@ void ProblemGeneratorTest::acceptedPairsAreUniform()
     view.pace.selected = 11; // untimed: every Start shows one problem
     RandomSource numbers;
     numbers.seedRandom(12345);
-    Drill drill(view, numbers);
+    FakeClockTimer clock;
+    Drill drill(view, numbers, clock);
 
     const int pairs = (limit + 1) * (limit + 2) / 2;
     const int perPair = 400;
@@ -231,7 +236,8 @@ void ProblemGeneratorTest::sameSeedGivesSameProblems()
         view.range.selected = 15;
         RandomSource numbers;
         numbers.seedRandom(seed);
-        Drill drill(view, numbers);
+        FakeClockTimer clock;
+        Drill drill(view, numbers, clock);
         std::vector<std::pair<int, int>> problems;
         for (int i = 0; i < 50; ++i) {
             drill.startDrill();

@@ -1,16 +1,14 @@
 #pragma once
 
-// A stand-in for the main window, for judging skins: the same kinds of controls with the same
-// object names, places, sizes, fonts and colours, built here because the skins must not depend
-// on the window's code. It has no behaviour.
+// A stand-in for the main window, for judging skins: the main window's own table built into a
+// plain widget, so it has every control with its name, place, size, font, colours and
+// pictures, and none of the window's behaviour.
 
 #include <QWidget>
 
 #include <memory>
 
 namespace quarnel::testing {
-
-inline constexpr QSize standInClientSize{429, 420};
 
 [[nodiscard]] std::unique_ptr<QWidget> makeStandInMainWindow();
 

@@ -301,21 +301,24 @@ void SkinsTest::theSkinsLookDistinct()
 
 void SkinsTest::skin13RestylesControlsAndKeepsNumbersReadable()
 {
-    auto window = quarnel::testing::makeStandInMainWindow();
-    auto grabAll = [&window](const auto &names) {
+    const auto grabAll = [](const QWidget &window, const auto &names) {
         std::map<QString, QImage> images;
         for (const char *name : names) {
-            auto *control = window->findChild<QWidget *>(QString::fromUtf8(name));
+            auto *control = window.findChild<QWidget *>(QString::fromUtf8(name));
             images[QString::fromUtf8(name)] = imageOf(*control);
         }
         return images;
     };
-    const auto plainControls = grabAll(restyledControls);
-    const auto plainNumbers = grabAll(numberLabels);
+    const auto plainWindow = quarnel::testing::makeStandInMainWindow();
+    const auto plainControls = grabAll(*plainWindow, restyledControls);
+    const auto plainNumbers = grabAll(*plainWindow, numberLabels);
 
+    // As in the program, the window is built with the skin already on: the drop-down lists
+    // carry a style of their own, which takes the skin's rules only when they are made.
     applySkin(13);
-    const auto skinnedControls = grabAll(restyledControls);
-    const auto skinnedNumbers = grabAll(numberLabels);
+    const auto skinnedWindow = quarnel::testing::makeStandInMainWindow();
+    const auto skinnedControls = grabAll(*skinnedWindow, restyledControls);
+    const auto skinnedNumbers = grabAll(*skinnedWindow, numberLabels);
 
     for (const auto &[name, plain] : plainControls) {
         const QImage &skinned = skinnedControls.at(name);

@@ -1,15 +1,14 @@
 // The main window on the offscreen platform: its definition (controls, places, looks, items,
-// stacking and tab order), its event bindings, the hiding modes and the keys.
+// stacking and tab order) and the keys.
 //
-// Not here: the outer size and place on a real screen, the numbers inside the diagram's
-// boxes and the drill's real timing (tests/e2e, under Xvfb and a window manager), and the
-// sound itself (tests/audio).
-#include "engine/random_source.h"
+// Not here: the event bindings to the drill and the hiding modes (tests/app, where they are
+// made), the outer size and place on a real screen, the numbers inside the diagram's boxes and
+// the drill's real timing (tests/e2e, under Xvfb and a window manager), and the sound itself
+// (tests/audio).
 #include "ui/area_scaler.h"
 #include "ui/drop_down_list.h"
 #include "ui/main_window.h"
 #include "ui/picture_box.h"
-#include "ui/precise_timer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,16 +21,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
-using quarnel::RandomSource;
 using quarnel::ui::MainWindow;
-using quarnel::ui::PreciseTimer;
 
 namespace {
 
@@ -95,17 +91,7 @@ private slots:
     void wideCaptionsAreCutOnBothSides();
     void pictures();
 
-    void beforeStartNothingRuns();
-    void startWithUntouchedSelectorsReadsLimit5And6000ms();
-    void stopClearsTheCounterAndFreesTheSelectors();
-    void selectorChangesRunNoCode();
-    void aboutButtonAsksForTheAboutWindow();
-
     void radioButtonsStartUnmarkedAndFormOneGroup();
-    void hidingModes_data();
-    void hidingModes();
-    void clickOnTheMarkedRadioButtonRunsItsHandlerAgain();
-    void hiddenLabelKeepsReceivingCaptions();
 
     void escapeCloses_data();
     void escapeCloses();
@@ -122,14 +108,12 @@ private:
     }
     void showAndActivate();
 
-    RandomSource m_numbers;
     std::unique_ptr<MainWindow> m_window;
 };
 
 void MainWindowTest::init()
 {
-    m_numbers.seedRandom(20);
-    m_window = std::make_unique<MainWindow>(m_numbers);
+    m_window = std::make_unique<MainWindow>();
 }
 
 void MainWindowTest::cleanup()
@@ -569,78 +553,6 @@ void MainWindowTest::pictures()
         2);
 }
 
-void MainWindowTest::beforeStartNothingRuns()
-{
-    const auto *timer = child<PreciseTimer>("时钟1");
-    QVERIFY(timer);
-    QCOMPARE(timer->parent()->objectName(), u("分组框_20以内分开关"));
-    QVERIFY(!timer->isRunning());
-    QCOMPARE(m_window->timerPeriod(), 0);
-    QCOMPARE(m_window->drill().state().problemCount, 0);
-    QCOMPARE(m_window->drill().state().limit, 0);
-}
-
-void MainWindowTest::startWithUntouchedSelectorsReadsLimit5And6000ms()
-{
-    showAndActivate();
-    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
-
-    QCOMPARE(m_window->drill().state().limit, 5);
-    QCOMPARE(m_window->timerPeriod(), 6000);
-    QVERIFY(child<PreciseTimer>("时钟1")->isRunning());
-    QVERIFY(!child("组合框_20以内范围")->isEnabled());
-    QVERIFY(!child("组合框_时间")->isEnabled());
-    QVERIFY2(child("按钮_20以内分")->isEnabled(), "Start can be pressed again");
-
-    // The first problem is on the labels at once.
-    const int whole = child<QLabel>("标签_20以内的和")->text().toInt();
-    const int part1 = child<QLabel>("标签_20以内数1")->text().toInt();
-    const int part2 = child<QLabel>("标签_20以内数2")->text().toInt();
-    QVERIFY(0 <= part1 && part1 <= whole && whole <= 5);
-    QCOMPARE(part1 + part2, whole);
-    QCOMPARE(child<QLabel>("标签_出题数量")->text(),
-             QString::number(m_window->drill().state().problemCount));
-}
-
-void MainWindowTest::stopClearsTheCounterAndFreesTheSelectors()
-{
-    showAndActivate();
-    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
-    const QString whole = child<QLabel>("标签_20以内的和")->text();
-    QTest::mouseClick(child("按钮_停止"), Qt::LeftButton);
-
-    QCOMPARE(m_window->timerPeriod(), 0);
-    QVERIFY(!child<PreciseTimer>("时钟1")->isRunning());
-    QCOMPARE(child<QLabel>("标签_出题数量")->text(), QString());
-    QVERIFY(child("组合框_20以内范围")->isEnabled());
-    QVERIFY(child("组合框_时间")->isEnabled());
-    QCOMPARE(child<QLabel>("标签_20以内的和")->text(), whole);
-}
-
-void MainWindowTest::selectorChangesRunNoCode()
-{
-    showAndActivate();
-    child<QComboBox>("组合框_20以内范围")->setCurrentIndex(15);
-    child<QComboBox>("组合框_时间")->setCurrentIndex(0);
-    QTest::mouseClick(child("标签_20以内的和"), Qt::LeftButton);
-    QTest::mouseClick(child("图片框1"), Qt::LeftButton);
-    QTest::mouseClick(child("分组框_20以内分开关"), Qt::LeftButton);
-
-    QCOMPARE(child<QLabel>("标签_20以内的和")->text(), u("和"));
-    QCOMPARE(child<QLabel>("标签_出题数量")->text(), u("0"));
-    QCOMPARE(m_window->timerPeriod(), 0);
-    QCOMPARE(m_window->drill().state().limit, 0);
-}
-
-void MainWindowTest::aboutButtonAsksForTheAboutWindow()
-{
-    showAndActivate();
-    QSignalSpy about(m_window.get(), &MainWindow::aboutRequested);
-    QTest::mouseClick(child("按钮1"), Qt::LeftButton);
-    QCOMPARE(about.count(), 1);
-    QCOMPARE(m_window->drill().state().problemCount, 0);
-}
-
 void MainWindowTest::radioButtonsStartUnmarkedAndFormOneGroup()
 {
     showAndActivate();
@@ -658,71 +570,6 @@ void MainWindowTest::radioButtonsStartUnmarkedAndFormOneGroup()
         QTest::mouseClick(m_window->findChild<QRadioButton *>(name), Qt::LeftButton);
         QCOMPARE(marked(), QStringList{name});
     }
-}
-
-void MainWindowTest::hidingModes_data()
-{
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<bool>("whole");
-    QTest::addColumn<bool>("part1");
-    QTest::addColumn<bool>("part2");
-
-    // Each mode after one that hides another label: every handler writes all three.
-    QTest::newRow("单选框_全部显示") << u("单选框_和隐藏") << true << true << true;
-    QTest::newRow("单选框_数2隐藏") << u("单选框_数1隐藏") << true << true << false;
-    QTest::newRow("单选框_数1隐藏") << u("单选框_和隐藏") << true << false << true;
-    QTest::newRow("单选框_和隐藏") << u("单选框_数2隐藏") << false << true << true;
-}
-
-void MainWindowTest::hidingModes()
-{
-    QFETCH(QString, before);
-    QFETCH(bool, whole);
-    QFETCH(bool, part1);
-    QFETCH(bool, part2);
-
-    showAndActivate();
-    QTest::mouseClick(m_window->findChild<QRadioButton *>(before), Qt::LeftButton);
-    QTest::mouseClick(child(QTest::currentDataTag()), Qt::LeftButton);
-
-    QCOMPARE(child("标签_20以内的和")->isVisible(), whole);
-    QCOMPARE(child("标签_20以内数1")->isVisible(), part1);
-    QCOMPARE(child("标签_20以内数2")->isVisible(), part2);
-    QVERIFY2(child("分组框_20_以内分")->isVisible(), "the display itself stays");
-    QVERIFY(child("图片框1")->isVisible());
-}
-
-void MainWindowTest::clickOnTheMarkedRadioButtonRunsItsHandlerAgain()
-{
-    showAndActivate();
-    auto *hideWhole = child<QRadioButton>("单选框_和隐藏");
-    QSignalSpy clicks(hideWhole, &QAbstractButton::clicked);
-    QTest::mouseClick(hideWhole, Qt::LeftButton);
-    QVERIFY(!child("标签_20以内的和")->isVisible());
-
-    // Something else shows the label again; a second click on the marked button hides it.
-    child("标签_20以内的和")->show();
-    QTest::mouseClick(hideWhole, Qt::LeftButton);
-    QCOMPARE(clicks.count(), 2);
-    QVERIFY(hideWhole->isChecked());
-    QVERIFY(!child("标签_20以内的和")->isVisible());
-}
-
-void MainWindowTest::hiddenLabelKeepsReceivingCaptions()
-{
-    showAndActivate();
-    QTest::mouseClick(child("单选框_和隐藏"), Qt::LeftButton);
-    child<QComboBox>("组合框_20以内范围")->setCurrentIndex(15);
-    for (int i = 0; i < 5; ++i)
-        QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
-    QVERIFY2(!child("标签_20以内的和")->isVisible(), "Start does not show a hidden label");
-    QTest::mouseClick(child("按钮_停止"), Qt::LeftButton);
-    QVERIFY2(!child("标签_20以内的和")->isVisible(), "nor does Stop");
-
-    QTest::mouseClick(child("单选框_全部显示"), Qt::LeftButton);
-    auto *whole = child<QLabel>("标签_20以内的和");
-    QVERIFY(whole->isVisible());
-    QCOMPARE(whole->text(), QString::number(m_window->drill().state().whole));
 }
 
 void MainWindowTest::escapeCloses_data()

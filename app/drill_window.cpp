@@ -1,0 +1,87 @@
+#include "app/drill_window.h"
+
+#include "app/platform.h"
+#include "assets/embedded_assets.h"
+#include "engine/answer_hiding.h"
+#include "ui/deferred_tick_sound.h"
+#include "ui/main_window.h"
+#include "ui/main_window_view.h"
+#include "ui/precise_timer.h"
+
+#include <QAbstractButton>
+#include <QFile>
+
+#include <utility>
+
+namespace quarnel {
+
+namespace {
+
+QByteArray resourceBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The tick module beside the program; empty when the program's folder is unknown, so that no
+// module is loaded from a guessed folder and the drill stays silent.
+QString tickModulePath()
+{
+    const std::optional<QString> folder = platform::programFolder();
+    if (!folder)
+        return {};
+    return *folder + u'/' + QStringLiteral(QUARNEL_TICK_MODULE);
+}
+
+template<typename T>
+T *control(ui::MainWindow &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromUtf8(name));
+    Q_ASSERT_X(found, "DrillWindow", name);
+    return found;
+}
+
+} // namespace
+
+DrillWindow::DrillWindow(NumberSource &numbers, std::function<void()> showAbout,
+                         ui::TickSound *tick)
+    : m_window(std::make_unique<ui::MainWindow>())
+{
+    if (tick == nullptr) {
+        tick = new ui::DeferredTickSound(resourceBytes(assetPath(Asset::TickSound)),
+                                         tickModulePath(), m_window.get());
+    }
+    m_view = std::make_unique<ui::MainWindowView>(*m_window, *tick);
+    m_drill =
+        std::make_unique<Drill>(*m_view, numbers, *control<ui::PreciseTimer>(*m_window, "时钟1"));
+    bindEvents(std::move(showAbout));
+}
+
+DrillWindow::~DrillWindow() = default;
+
+void DrillWindow::bindEvents(std::function<void()> showAbout)
+{
+    ui::MainWindow *window = m_window.get();
+    const auto onClick = [window](const char *name, auto handler) {
+        QObject::connect(control<QAbstractButton>(*window, name), &QAbstractButton::clicked, window,
+                         handler);
+    };
+    Drill &drill = *m_drill;
+    DrillView &view = *m_view;
+    onClick("按钮_20以内分", [&drill] { drill.startDrill(); });
+    onClick("按钮_停止", [&drill] { drill.stopDrill(); });
+    QObject::connect(control<ui::PreciseTimer>(*window, "时钟1"), &ui::PreciseTimer::tick, window,
+                     [&drill] { drill.onDrillTick(); });
+    onClick("单选框_和隐藏", [&view] { hideWhole(view); });
+    onClick("单选框_数1隐藏", [&view] { hidePart1(view); });
+    onClick("单选框_数2隐藏", [&view] { hidePart2(view); });
+    onClick("单选框_全部显示", [&view] { showAllNumbers(view); });
+    onClick("按钮1", [showAbout = std::move(showAbout)] {
+        if (showAbout)
+            showAbout();
+    });
+}
+
+} // namespace quarnel

@@ -1,0 +1,254 @@
+// The main window's events bound to the drill and the hiding modes, on the offscreen platform:
+// what a click on each control runs, with the window's own timer 时钟1 as the drill's clock. A
+// counting stand-in plays the tick; the sound itself is tests/audio's, the drill's real timing
+// tests/e2e's, and every rule of the drill on a fake clock tests/engine's.
+#include "app/drill_window.h"
+#include "engine/random_source.h"
+#include "ui/main_window.h"
+#include "ui/precise_timer.h"
+#include "ui/tick_sound.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using quarnel::DrillWindow;
+using quarnel::RandomSource;
+using quarnel::ui::MainWindow;
+using quarnel::ui::PreciseTimer;
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+class CountingTick final : public quarnel::ui::TickSound
+{
+public:
+    void play() override { ++plays; }
+    int plays = 0;
+};
+
+} // namespace
+
+class DrillWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void beforeStartNothingRuns();
+    void startWithUntouchedSelectorsReadsLimit5And6000ms();
+    void stopClearsTheCounterAndFreesTheSelectors();
+    void selectorChangesRunNoCode();
+    void aboutButtonAsksForTheAboutWindow();
+    void timerTicksRunTheDrill();
+
+    void hidingModes_data();
+    void hidingModes();
+    void clickOnTheMarkedRadioButtonRunsItsHandlerAgain();
+    void hiddenLabelKeepsReceivingCaptions();
+
+private:
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *found = m_window->findChild<T *>(u(name));
+        if (!found)
+            qWarning("no control %s", name);
+        return found;
+    }
+    void showAndActivate();
+
+    RandomSource m_numbers;
+    CountingTick m_tick;
+    int m_aboutShown = 0;
+    std::unique_ptr<DrillWindow> m_bound;
+    MainWindow *m_window = nullptr;
+};
+
+void DrillWindowTest::init()
+{
+    m_numbers.seedRandom(20);
+    m_tick.plays = 0;
+    m_aboutShown = 0;
+    m_bound = std::make_unique<DrillWindow>(
+        m_numbers, [this] { ++m_aboutShown; }, &m_tick);
+    m_window = &m_bound->window();
+}
+
+void DrillWindowTest::cleanup()
+{
+    m_window = nullptr;
+    m_bound.reset();
+}
+
+void DrillWindowTest::showAndActivate()
+{
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void DrillWindowTest::beforeStartNothingRuns()
+{
+    const auto *timer = child<PreciseTimer>("时钟1");
+    QVERIFY(timer);
+    QCOMPARE(timer->parent()->objectName(), u("分组框_20以内分开关"));
+    QVERIFY(!timer->isRunning());
+    QCOMPARE(m_bound->drill().timerPeriod(), 0);
+    QCOMPARE(m_bound->drill().state().problemCount, 0);
+    QCOMPARE(m_bound->drill().state().limit, 0);
+}
+
+void DrillWindowTest::startWithUntouchedSelectorsReadsLimit5And6000ms()
+{
+    showAndActivate();
+    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+
+    QCOMPARE(m_tick.plays, 1);
+    QCOMPARE(m_bound->drill().state().limit, 5);
+    QCOMPARE(m_bound->drill().timerPeriod(), 6000);
+    QVERIFY(child<PreciseTimer>("时钟1")->isRunning());
+    QVERIFY(!child("组合框_20以内范围")->isEnabled());
+    QVERIFY(!child("组合框_时间")->isEnabled());
+    QVERIFY2(child("按钮_20以内分")->isEnabled(), "Start can be pressed again");
+
+    // The first problem is on the labels at once.
+    const int whole = child<QLabel>("标签_20以内的和")->text().toInt();
+    const int part1 = child<QLabel>("标签_20以内数1")->text().toInt();
+    const int part2 = child<QLabel>("标签_20以内数2")->text().toInt();
+    QVERIFY(0 <= part1 && part1 <= whole && whole <= 5);
+    QCOMPARE(part1 + part2, whole);
+    QCOMPARE(child<QLabel>("标签_出题数量")->text(),
+             QString::number(m_bound->drill().state().problemCount));
+}
+
+void DrillWindowTest::stopClearsTheCounterAndFreesTheSelectors()
+{
+    showAndActivate();
+    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+    const QString whole = child<QLabel>("标签_20以内的和")->text();
+    QTest::mouseClick(child("按钮_停止"), Qt::LeftButton);
+
+    QCOMPARE(m_bound->drill().timerPeriod(), 0);
+    QVERIFY(!child<PreciseTimer>("时钟1")->isRunning());
+    QCOMPARE(child<QLabel>("标签_出题数量")->text(), QString());
+    QVERIFY(child("组合框_20以内范围")->isEnabled());
+    QVERIFY(child("组合框_时间")->isEnabled());
+    QCOMPARE(child<QLabel>("标签_20以内的和")->text(), whole);
+}
+
+void DrillWindowTest::selectorChangesRunNoCode()
+{
+    showAndActivate();
+    child<QComboBox>("组合框_20以内范围")->setCurrentIndex(15);
+    child<QComboBox>("组合框_时间")->setCurrentIndex(0);
+    QTest::mouseClick(child("标签_20以内的和"), Qt::LeftButton);
+    QTest::mouseClick(child("图片框1"), Qt::LeftButton);
+    QTest::mouseClick(child("分组框_20以内分开关"), Qt::LeftButton);
+
+    QCOMPARE(child<QLabel>("标签_20以内的和")->text(), u("和"));
+    QCOMPARE(child<QLabel>("标签_出题数量")->text(), u("0"));
+    QCOMPARE(m_bound->drill().timerPeriod(), 0);
+    QCOMPARE(m_bound->drill().state().limit, 0);
+}
+
+void DrillWindowTest::aboutButtonAsksForTheAboutWindow()
+{
+    showAndActivate();
+    QTest::mouseClick(child("按钮1"), Qt::LeftButton);
+    QCOMPARE(m_aboutShown, 1);
+    QCOMPARE(m_bound->drill().state().problemCount, 0);
+}
+
+void DrillWindowTest::hidingModes_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("part1");
+    QTest::addColumn<bool>("part2");
+
+    // Each mode after one that hides another label: every handler writes all three.
+    QTest::newRow("单选框_全部显示") << u("单选框_和隐藏") << true << true << true;
+    QTest::newRow("单选框_数2隐藏") << u("单选框_数1隐藏") << true << true << false;
+    QTest::newRow("单选框_数1隐藏") << u("单选框_和隐藏") << true << false << true;
+    QTest::newRow("单选框_和隐藏") << u("单选框_数2隐藏") << false << true << true;
+}
+
+void DrillWindowTest::hidingModes()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, whole);
+    QFETCH(bool, part1);
+    QFETCH(bool, part2);
+
+    showAndActivate();
+    QTest::mouseClick(m_window->findChild<QRadioButton *>(before), Qt::LeftButton);
+    QTest::mouseClick(child(QTest::currentDataTag()), Qt::LeftButton);
+
+    QCOMPARE(child("标签_20以内的和")->isVisible(), whole);
+    QCOMPARE(child("标签_20以内数1")->isVisible(), part1);
+    QCOMPARE(child("标签_20以内数2")->isVisible(), part2);
+    QVERIFY2(child("分组框_20_以内分")->isVisible(), "the display itself stays");
+    QVERIFY(child("图片框1")->isVisible());
+}
+
+void DrillWindowTest::clickOnTheMarkedRadioButtonRunsItsHandlerAgain()
+{
+    showAndActivate();
+    auto *hideWhole = child<QRadioButton>("单选框_和隐藏");
+    QSignalSpy clicks(hideWhole, &QAbstractButton::clicked);
+    QTest::mouseClick(hideWhole, Qt::LeftButton);
+    QVERIFY(!child("标签_20以内的和")->isVisible());
+
+    // Something else shows the label again; a second click on the marked button hides it.
+    child("标签_20以内的和")->show();
+    QTest::mouseClick(hideWhole, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 2);
+    QVERIFY(hideWhole->isChecked());
+    QVERIFY(!child("标签_20以内的和")->isVisible());
+}
+
+void DrillWindowTest::hiddenLabelKeepsReceivingCaptions()
+{
+    showAndActivate();
+    QTest::mouseClick(child("单选框_和隐藏"), Qt::LeftButton);
+    child<QComboBox>("组合框_20以内范围")->setCurrentIndex(15);
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+    QVERIFY2(!child("标签_20以内的和")->isVisible(), "Start does not show a hidden label");
+    QTest::mouseClick(child("按钮_停止"), Qt::LeftButton);
+    QVERIFY2(!child("标签_20以内的和")->isVisible(), "nor does Stop");
+
+    QTest::mouseClick(child("单选框_全部显示"), Qt::LeftButton);
+    auto *whole = child<QLabel>("标签_20以内的和");
+    QVERIFY(whole->isVisible());
+    QCOMPARE(whole->text(), QString::number(m_bound->drill().state().whole));
+}
+
+void DrillWindowTest::timerTicksRunTheDrill()
+{
+    // The shortest pace, 2000 ms: 时钟1 brings the second and third problem, each with its tick.
+    showAndActivate();
+    child<QComboBox>("组合框_时间")->setCurrentIndex(0);
+    QSignalSpy timerTicks(child<PreciseTimer>("时钟1"), &PreciseTimer::tick);
+    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+    QCOMPARE(m_tick.plays, 1);
+    QCOMPARE(m_bound->drill().timerPeriod(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(timerTicks.count(), 2, 5900);
+    QCOMPARE(m_bound->drill().state().problemCount, 3);
+    QCOMPARE(m_tick.plays, 3);
+    QCOMPARE(child<QLabel>("标签_出题数量")->text(), u("3"));
+}
+
+QTEST_MAIN(DrillWindowTest)
+#include "tst_drill_window.moc"
