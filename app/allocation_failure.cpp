@@ -4,10 +4,22 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
 #include <new>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace quarnel {
 
@@ -16,13 +28,74 @@ namespace {
 // What the failing operator new was asked for, for the new_handler to report.
 thread_local std::size_t t_requested = 0;
 
+// Held from the start and given back first when memory runs out, so that the box has something
+// to be built from. With the address space used up and a window already up, the box was built
+// from 64 KiB on the offscreen platform in trials; on a screen its backing store comes on top,
+// 4 bytes a pixel. 4 MiB covers both many times over.
+constexpr std::size_t defaultReserveSize = std::size_t{4} << 20;
+std::atomic<void *> g_reserve{nullptr};
+
+std::atomic<bool> g_reporting{false};
+// The report's text, formatted before anything else is tried, for the plain line on stderr
+// that is left when even the box cannot be had.
+char g_plainReport[160];
+std::atomic<std::size_t> g_plainReportLength{0};
+
+void releaseReserve() noexcept
+{
+    std::free(g_reserve.exchange(nullptr));
+}
+
+// Straight to the file descriptor: stdio may want a buffer from the heap.
+[[noreturn]] void reportPlainlyAndEnd() noexcept
+{
+    const std::size_t length = g_plainReportLength.load();
+    for (std::size_t written = 0; written < length;) {
+#if defined(_WIN32)
+        const int done =
+            _write(2, g_plainReport + written, static_cast<unsigned>(length - written));
+#else
+        const ssize_t done = ::write(STDERR_FILENO, g_plainReport + written, length - written);
+#endif
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            break;
+        written += static_cast<std::size_t>(done);
+    }
+    std::_Exit(-1);
+}
+
+// Memory that runs out inside the box ends in a bad_alloc that may be thrown through a noexcept
+// function of Qt's: then this is where the process ends, with the plain line.
+[[noreturn]] void terminateWhileReporting() noexcept
+{
+    reportPlainlyAndEnd();
+}
+
 void reportFailedAllocation()
 {
+    // A failure inside the report itself: the reserve is spent, so the box cannot be had.
+    if (g_reporting.exchange(true))
+        reportPlainlyAndEnd();
+
     // Formatted on the stack before anything else: this is the moment when the heap may have
     // nothing left to give.
     char message[64];
     std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", t_requested);
-    showFatalError(0, QString::fromUtf8(message));
+    const int length = std::snprintf(g_plainReport, sizeof g_plainReport,
+                                     "运行时出错!\r\n\r\n错误信息：%s\r\n", message);
+    g_plainReportLength =
+        std::min(sizeof g_plainReport - 1, static_cast<std::size_t>(std::max(length, 0)));
+    std::set_terminate(terminateWhileReporting);
+
+    releaseReserve();
+    try {
+        showFatalError(0, QString::fromUtf8(message));
+    } catch (...) {
+        // Qt's own allocations throw std::bad_alloc rather than call the new_handler.
+    }
+    reportPlainlyAndEnd();
 }
 
 void *plainMalloc(std::size_t size, std::align_val_t) noexcept
@@ -34,6 +107,10 @@ void *plainMalloc(std::size_t size, std::align_val_t) noexcept
 void *alignedMalloc(std::size_t size, std::align_val_t alignment) noexcept
 {
     const auto align = static_cast<std::size_t>(alignment);
+    // Rounded up below to a multiple of the alignment; a size within one alignment of the
+    // largest one would wrap around to a tiny block.
+    if (size > std::numeric_limits<std::size_t>::max() - (align - 1))
+        return nullptr;
 #if defined(_MSC_VER)
     return _aligned_malloc(size == 0 ? 1 : size, align);
 #else
@@ -70,7 +147,17 @@ void *allocate(std::size_t size, std::align_val_t alignment = std::align_val_t{}
 
 void installAllocationFailureHandler()
 {
+    setAllocationReserveSize(defaultReserveSize);
     std::set_new_handler(reportFailedAllocation);
+}
+
+void setAllocationReserveSize(std::size_t size)
+{
+    void *reserve = size == 0 ? nullptr : std::malloc(size);
+    // Touched, so that the pages are really the program's and not only promised.
+    if (reserve != nullptr)
+        std::memset(reserve, 0xa5, size);
+    std::free(g_reserve.exchange(reserve));
 }
 
 } // namespace quarnel

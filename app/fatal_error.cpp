@@ -17,7 +17,9 @@ FatalBoxObserver g_observer = nullptr;
 std::atomic<bool> g_failing{false};
 
 // Lets through only what the box and the window system need; everything that would run a
-// handler of the program elsewhere is dropped.
+// handler of the program elsewhere is dropped. So are paint and layout work for the program's
+// widgets: the error may have struck in the middle of a paint or a layout pass, and the
+// widget would be entered again half-way through.
 class FreezeFilter final : public QObject
 {
 public:
@@ -49,6 +51,10 @@ public:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::LayoutRequest:
             return true;
         default:
             return false;

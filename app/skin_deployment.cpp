@@ -1,12 +1,14 @@
 #include "app/skin_deployment.h"
 
 #include "app/fatal_error.h"
+#include "app/file_publish.h"
 #include "app/platform.h"
 #include "skins/embedded_skins.h"
 
 #include <QLibrary>
 #include <QResource>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -70,10 +72,18 @@ void SkinDeployment::ensureSkinLibrary() const
     const QByteArrayView image = skinLibraryImage();
     if (image.isEmpty())
         return;
-    // Neither result matters: a file that could not be written fails the binding below, and
-    // one that could not be hidden works all the same.
-    platform::writeNewFile(libraryPath(), image);
-    platform::setHiddenAttribute(libraryPath());
+    // Another instance starting at the same moment may place it first; then its file is the
+    // one used. A file that could not be placed fails the binding below with the box, which
+    // names neither the path nor the reason: they go to stderr. One that could not be hidden
+    // works all the same.
+    const PublishOutcome outcome = publishNewFile(libraryPath(), image);
+    if (outcome.result == Published::Failed) {
+        std::fprintf(stderr, "quarnel: cannot place the skin library %s\n",
+                     outcome.failure.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    if (outcome.result == Published::Written)
+        platform::setHiddenAttribute(libraryPath());
 }
 
 void SkinDeployment::applySkin(std::int32_t skinNumber)

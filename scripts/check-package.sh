@@ -44,6 +44,31 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/org.quarnel.Quarnel.desktop"
+
+# No run path on any ELF file the package ships.
+mapfile -t elf_files < <(find "$unpacked" -type f -exec sh -c \
+    'head -c 4 "$1" | grep -q "^.ELF" && echo "$1"' sh {} \;)
+"$here/scripts/check-no-run-path.sh" "${elf_files[@]}" >/dev/null
+
+# The library shipped beside the program is byte for byte the one a copy of the program writes
+# beside itself. The copy runs alone in a fresh folder until the file appears; the file appears
+# under its name only whole.
+copied=$(mktemp -d)
+trap 'rm -rf "$unpacked" "$copied"' EXIT
+cp "$unpacked/usr/lib/quarnel/quarnel" "$copied/"
+(cd / && QT_QPA_PLATFORM=offscreen BROWSER=true XDG_RUNTIME_DIR="$copied" \
+    exec "$copied/quarnel" >/dev/null 2>&1) &
+copy_pid=$!
+for _ in $(seq 200); do
+    [ -e "$copied/SkinH_EL.dll" ] && break
+    sleep 0.1
+done
+kill "$copy_pid" 2>/dev/null || true
+wait "$copy_pid" 2>/dev/null || true
+[ -e "$copied/SkinH_EL.dll" ] || fail "a copied program wrote no SkinH_EL.dll beside itself"
+cmp "$copied/SkinH_EL.dll" "$unpacked/usr/lib/quarnel/SkinH_EL.dll" ||
+    fail "the shipped SkinH_EL.dll differs from the one a copied program writes"
+echo "check-package: no run path in ${#elf_files[@]} ELF files; shipped SkinH_EL.dll is the one a copied program writes"
 appstreamcli validate --no-net --pedantic \
     "$unpacked/usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml" >/dev/null ||
     appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml"

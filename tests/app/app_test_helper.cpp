@@ -1,13 +1,20 @@
 // A stand-in program for the tests that must end a process: copied into a temporary folder,
 // so that its own folder is the run directory, and run there by the tests.
 //
-//   app_test_helper [--file-size-limit BYTES] COMMAND [ARGUMENTS]
+//   app_test_helper [--file-size-limit BYTES | --killed-past BYTES] COMMAND [ARGUMENTS]
 //     apply N          applySkin(N); prints "returned", and "styled" if a style sheet is set
 //     fatal CODE TEXT  shows the fatal-error box from inside the event loop, with a timer and
 //                      a queued call that must not run while the box is up
 //     fatal-no-app     the same without any QApplication
 //     oom              asks operator new for 2^62 bytes with the allocation handler installed
 //     oom-nothrow      the same through nothrow new; prints "null"
+//     new-aligned SIZE ALIGN nothrow|throw
+//                      aligned operator new with the allocation handler installed; prints
+//                      "null" or "allocated N" (N: the bytes usable from the block's start)
+//     oom-window RESERVE
+//                      a window up, then the address space capped and taken in 64 KiB blocks
+//                      until operator new fails; RESERVE is "default" or a size in bytes
+//     oom-in-box       as oom, but building the box asks for 2^62 bytes once more
 //     web ADDRESS      openWebAddress(ADDRESS) with the system's opener; prints "returned"
 //
 // Every fatal-error box is real: its caption, icon, buttons and text are printed on stdout
@@ -22,11 +29,16 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <QLabel>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +103,47 @@ int fatal(int code, const QString &message)
     return QApplication::exec();
 }
 
+int newAligned(const QStringList &arguments)
+{
+    const std::size_t size = arguments.value(1).toULongLong();
+    const auto alignment = std::align_val_t{arguments.value(2).toULongLong()};
+    quarnel::installAllocationFailureHandler();
+    void *memory = arguments.value(3) == u"nothrow" ? ::operator new(size, alignment, std::nothrow)
+                                                    : ::operator new(size, alignment);
+    say(memory == nullptr ? QStringLiteral("null")
+                          : QStringLiteral("allocated %1").arg(malloc_usable_size(memory)));
+    return 0;
+}
+
+// Memory really gone while the program runs: the window is up (its fonts and backing store
+// taken), then every byte of address space left is taken until operator new fails.
+int oomWithWindow(const QString &reserve)
+{
+    quarnel::installAllocationFailureHandler();
+    if (reserve != u"default")
+        quarnel::setAllocationReserveSize(reserve.toULongLong());
+    QLabel window(QStringLiteral("运行时出错! 错误信息：分配 65536 字节内存失败"));
+    window.show();
+    QTimer::singleShot(100, &window, [] {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const auto used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + (rlim_t{16} << 20), RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &limit);
+        say(QStringLiteral("taking"));
+        static char *volatile last = nullptr; // kept, so no allocation is left out
+        for (;;) {
+            last = new char[65536];
+            last[0] = 1;
+        }
+    });
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,6 +154,11 @@ int main(int argc, char **argv)
     if (arguments.value(0) == u"--file-size-limit") {
         // Writes past the limit fail with EFBIG, as on a full disk.
         std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{arguments.value(1).toULong(), RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        arguments = arguments.mid(2);
+    } else if (arguments.value(0) == u"--killed-past") {
+        // A write past the limit ends the process with SIGXFSZ, half-way through the file.
         const rlimit limit{arguments.value(1).toULong(), RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &limit);
         arguments = arguments.mid(2);
@@ -124,13 +182,23 @@ int main(int argc, char **argv)
         return apply(arguments.value(1).toInt());
     if (command == u"fatal")
         return fatal(arguments.value(1).toInt(), arguments.value(2));
-    if (command == u"oom") {
+    if (command == u"oom-in-box") {
+        quarnel::setFatalBoxObserver([](QMessageBox &) {
+            volatile std::size_t huge = std::size_t{1} << 62;
+            say(QStringLiteral("box allocated %1").arg(::operator new(huge) != nullptr));
+        });
+    }
+    if (command == u"oom" || command == u"oom-in-box") {
         quarnel::installAllocationFailureHandler();
         volatile std::size_t huge = std::size_t{1} << 62;
         void *memory = ::operator new(huge);
         say(QStringLiteral("allocated %1").arg(memory != nullptr));
         return 0;
     }
+    if (command == u"new-aligned")
+        return newAligned(arguments);
+    if (command == u"oom-window")
+        return oomWithWindow(arguments.value(1));
     if (command == u"web") {
         quarnel::platform::openWebAddress(arguments.value(1));
         say(QStringLiteral("returned"));

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace quarnel::testing;
 
 class FatalErrorTest : public QObject
@@ -21,6 +23,10 @@ private slots:
     void withoutAWindowSystemTheTextGoesToStderr();
     void failedAllocationShowsTheSizeAskedFor();
     void nothrowAllocationAnswersNullWithoutABox();
+    void alignedAllocationNeverWraps_data();
+    void alignedAllocationNeverWraps();
+    void memoryGoneStillEndsWithMinusOne_data();
+    void memoryGoneStillEndsWithMinusOne();
 
 private:
     ChildRun runHelper(const QStringList &arguments, const QString &asanOptions = {},
@@ -155,6 +161,95 @@ void FatalErrorTest::nothrowAllocationAnswersNullWithoutABox()
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("null\n"));
+}
+
+void FatalErrorTest::alignedAllocationNeverWraps_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("alignment");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("seen"); // stdout, after the box line's prefix when there is one
+
+    constexpr auto max = std::numeric_limits<std::size_t>::max();
+    const auto text = [](std::size_t value) { return QString::number(value); };
+    // Rounded up to the alignment, these sizes pass the largest size_t and wrap to a few bytes.
+    QTest::newRow("max - 8, aligned to 64, nothrow")
+        << text(max - 8) << QStringLiteral("64") << QStringLiteral("nothrow")
+        << QStringLiteral("null\n");
+    QTest::newRow("max, aligned to 16, nothrow")
+        << text(max) << QStringLiteral("16") << QStringLiteral("nothrow")
+        << QStringLiteral("null\n");
+    QTest::newRow("max - 4094, aligned to 4096, nothrow")
+        << text(max - 4094) << QStringLiteral("4096") << QStringLiteral("nothrow")
+        << QStringLiteral("null\n");
+    QTest::newRow("max - 8, aligned to 64: the box with the size asked for")
+        << text(max - 8) << QStringLiteral("64") << QStringLiteral("throw")
+        << QStringLiteral("错误信息：分配 %1 字节内存失败!").arg(max - 8);
+    QTest::newRow("a small block still comes whole")
+        << QStringLiteral("100") << QStringLiteral("64") << QStringLiteral("throw")
+        << QStringLiteral("allocated ");
+}
+
+void FatalErrorTest::alignedAllocationNeverWraps()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, alignment);
+    QFETCH(QString, form);
+    QFETCH(QString, seen);
+
+    const ChildRun run = runHelper({QStringLiteral("new-aligned"), size, alignment, form},
+                                   QStringLiteral("allocator_may_return_null=1"));
+    QVERIFY2(run.finished, qPrintable(run.err));
+    QVERIFY2(run.out.contains(seen), qPrintable(run.out + run.err));
+    if (seen.startsWith(u'错')) {
+        QCOMPARE(run.exitCode, 255);
+        QVERIFY(!run.out.contains(QStringLiteral("allocated")));
+    } else {
+        QCOMPARE(run.exitCode, 0);
+    }
+    if (seen.startsWith(QStringLiteral("allocated"))) {
+        // At least the 100 bytes asked for.
+        const qsizetype at = run.out.indexOf(QStringLiteral("allocated "));
+        QVERIFY(run.out.mid(at + 10).trimmed().toULongLong() >= 100);
+    }
+}
+
+void FatalErrorTest::memoryGoneStillEndsWithMinusOne_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("box");
+
+    QTest::newRow("address space used up with a window up: the reserve gives the box room")
+        << QStringList{QStringLiteral("oom-window"), QStringLiteral("default")}
+        << QStringLiteral("65536") << true;
+    QTest::newRow("the box itself runs out: one plain line on stderr")
+        << QStringList{QStringLiteral("oom-in-box")} << QStringLiteral("4611686018427387904")
+        << false;
+}
+
+// Memory gone: the report must not end in terminate (134) or a crash but in the box, or
+// failing that a plain line with the same text, and -1 either way.
+void FatalErrorTest::memoryGoneStillEndsWithMinusOne()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, size);
+    QFETCH(bool, box);
+
+    const ChildRun run = runHelper(arguments, QStringLiteral("allocator_may_return_null=1"));
+    QVERIFY2(run.finished, qPrintable(run.out + run.err));
+    QCOMPARE(run.exitCode, 255);
+    const QString text =
+        QStringLiteral("运行时出错!\r\n\r\n错误信息：分配 %1 字节内存失败!\r\n").arg(size);
+    if (box) {
+        QVERIFY2(run.out.contains(
+                     QStringLiteral("box caption=错误 icon=error buttons=ok text=") +
+                     QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"))),
+                 qPrintable(run.out + run.err));
+    } else {
+        QVERIFY2(!run.out.contains(QStringLiteral("box ")), qPrintable(run.out));
+        QVERIFY2(run.err.endsWith(text), qPrintable(run.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(FatalErrorTest)

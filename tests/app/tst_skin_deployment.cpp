@@ -3,6 +3,7 @@
 // Table one runs app_test_helper as "the program" in a folder of its own (the run directory is
 // the program's folder, and a binding failure ends the process). Table two calls applySkin in
 // this process, bound to the recording twin of the library, to see exactly what is handed over.
+#include "app/file_publish.h"
 #include "app/skin_deployment.h"
 #include "child_process.h"
 #include "recording_library.h"
@@ -14,7 +15,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <vector>
+
 #include <unistd.h>
 
 using namespace quarnel::testing;
@@ -36,6 +41,9 @@ enum class Run {
     DiskFull,                      // writes fail part way
     WorkingDirectory,              // the recording library sits in the working directory only
     WorkingDirectoryOnLibraryPath, // ... and LD_LIBRARY_PATH has an empty entry
+    DotOnLibraryPath,              // ... and LD_LIBRARY_PATH names "."
+    RelativeFolderOnLibraryPath,   // the recording library is in "lib" under the working directory,
+                                   // and LD_LIBRARY_PATH names "lib"
     LibraryPath, // the recording library is on LD_LIBRARY_PATH (an absolute folder)
     NoProc,      // /proc is hidden and argv[0] a bare name: the program's folder is unknown
 };
@@ -84,6 +92,7 @@ QByteArray contentOf(const QString &path)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Run)
 Q_DECLARE_METATYPE(After)
+Q_DECLARE_METATYPE(quarnel::Published)
 
 class SkinDeploymentTest : public QObject
 {
@@ -98,6 +107,10 @@ private slots:
     void handsOverAPrivateCopy();
     void bindsOnceAndKeepsTheLibrary();
     void ensuresTheLibraryWhateverTheNumber();
+    void publishNeverReplaces_data();
+    void publishNeverReplaces();
+    void twentyStartsAtOnceShareOneWholeFile();
+    void killedWriteLeavesNothingUnderTheName();
 };
 
 void SkinDeploymentTest::embeddedImageIsTheBuiltLibrary()
@@ -147,6 +160,10 @@ void SkinDeploymentTest::firstStartsAndFailures_data()
     QTest::newRow("... not even with an empty entry in LD_LIBRARY_PATH")
         << Place::Folder << Run::WorkingDirectoryOnLibraryPath << After::Untouched << 255
         << boxLine;
+    QTest::newRow("... nor with \".\" in LD_LIBRARY_PATH")
+        << Place::Folder << Run::DotOnLibraryPath << After::Untouched << 255 << boxLine;
+    QTest::newRow("... nor from \"lib\" in LD_LIBRARY_PATH, relative to the working directory")
+        << Place::Folder << Run::RelativeFolderOnLibraryPath << After::Untouched << 255 << boxLine;
     QTest::newRow("a folder of that name, the library on LD_LIBRARY_PATH: found by name")
         << Place::Folder << Run::LibraryPath << After::Untouched << 0 << recorded;
     // Nowhere to write and nothing to load from: no guess from argv[0], which would put the
@@ -232,11 +249,21 @@ void SkinDeploymentTest::firstStartsAndFailures()
         break;
     case Run::WorkingDirectory:
     case Run::WorkingDirectoryOnLibraryPath:
+    case Run::DotOnLibraryPath:
         QVERIFY(QFile::copy(QStringLiteral(QUARNEL_RECORDING_LIBRARY),
                             elsewhere.filePath(QStringLiteral("SkinH_EL.dll"))));
         workingFolder = elsewhere.path();
         if (run == Run::WorkingDirectoryOnLibraryPath)
             environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(":/nonexistent"));
+        if (run == Run::DotOnLibraryPath)
+            environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("/nonexistent:."));
+        break;
+    case Run::RelativeFolderOnLibraryPath:
+        QVERIFY(QDir(elsewhere.path()).mkdir(QStringLiteral("lib")));
+        QVERIFY(QFile::copy(QStringLiteral(QUARNEL_RECORDING_LIBRARY),
+                            elsewhere.filePath(QStringLiteral("lib/SkinH_EL.dll"))));
+        workingFolder = elsewhere.path();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("lib"));
         break;
     case Run::LibraryPath:
         QVERIFY(QFile::copy(QStringLiteral(QUARNEL_RECORDING_LIBRARY),
@@ -274,6 +301,17 @@ void SkinDeploymentTest::firstStartsAndFailures()
     if (seen != QStringLiteral("recorded SkinH_AttachRes(data, %1, \"\", 0, 0, 0)")
                     .arg(quarnel::skins::embeddedSkin(13).size()))
         QVERIFY2(!child.out.contains(QStringLiteral("recorded")), qPrintable(child.out));
+    // The box cannot say why the library is missing; stderr does, with the path and the
+    // system's own words.
+    const QString cannotPlace = QStringLiteral("quarnel: cannot place the skin library ") + path;
+    if (run == Run::ReadOnlyFolder || run == Run::DiskFull) {
+        const QString reason =
+            QString::fromLocal8Bit(std::strerror(run == Run::ReadOnlyFolder ? EACCES : EFBIG));
+        QVERIFY2(child.err.split(u'\n').contains(cannotPlace + QStringLiteral(": ") + reason),
+                 qPrintable(child.err));
+    } else {
+        QVERIFY2(!child.err.contains(cannotPlace), qPrintable(child.err));
+    }
 
     switch (after) {
     case After::Written:
@@ -293,6 +331,10 @@ void SkinDeploymentTest::firstStartsAndFailures()
         break;
     case After::Absent:
         QVERIFY(!snapshotOf(path).exists);
+        // No temporary file left behind either.
+        QCOMPARE(
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"quarnel"});
         break;
     }
     if (run == Run::NoProc)
@@ -372,6 +414,144 @@ void SkinDeploymentTest::ensuresTheLibraryWhateverTheNumber()
     deployment.applySkin(0); // written, bound to our real library, handed nothing
     QCOMPARE(contentOf(folder.filePath(QStringLiteral("SkinH_EL.dll"))),
              contentOf(QStringLiteral(QUARNEL_SKIN_LIBRARY)));
+}
+
+void SkinDeploymentTest::publishNeverReplaces_data()
+{
+    QTest::addColumn<unsigned>("steps");
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<quarnel::Published>("result");
+
+    using quarnel::Published;
+    // Leaving steps out stands for file systems that refuse them: rename with no-replace
+    // (NFS, 9p, FUSE), then link (FAT, exFAT).
+    const struct
+    {
+        const char *name;
+        unsigned steps;
+    } ways[] = {
+        {"every way", quarnel::AllPublishSteps},
+        {"no rename with no-replace", quarnel::HardLink | quarnel::RenameIfAbsent},
+        {"plain rename alone", quarnel::RenameIfAbsent},
+    };
+    for (const auto &way : ways) {
+        QTest::addRow("%s, nothing there", way.name)
+            << way.steps << Place::Nothing << Published::Written;
+        QTest::addRow("%s, a file there", way.name)
+            << way.steps << Place::ForeignFile << Published::AlreadyThere;
+        QTest::addRow("%s, a folder there", way.name)
+            << way.steps << Place::Folder << Published::AlreadyThere;
+        QTest::addRow("%s, a link to nothing there", way.name)
+            << way.steps << Place::DanglingLink << Published::AlreadyThere;
+    }
+    QTest::newRow("no way the file system allows") << 0u << Place::Nothing << Published::Failed;
+}
+
+void SkinDeploymentTest::publishNeverReplaces()
+{
+    QFETCH(unsigned, steps);
+    QFETCH(Place, place);
+    QFETCH(quarnel::Published, result);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("SkinH_EL.dll"));
+    switch (place) {
+    case Place::ForeignFile: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("someone else's\n");
+        break;
+    }
+    case Place::Folder:
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("SkinH_EL.dll")));
+        break;
+    case Place::DanglingLink:
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone")), path));
+        break;
+    default:
+        break;
+    }
+    const Snapshot before = snapshotOf(path);
+
+    const QByteArray bytes = contentOf(QStringLiteral(QUARNEL_SKIN_LIBRARY));
+    const quarnel::PublishOutcome outcome = quarnel::publishNewFile(path, bytes, steps);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.failure.isEmpty(), result != quarnel::Published::Failed);
+    if (result == quarnel::Published::Written)
+        QCOMPARE(contentOf(path), bytes);
+    else
+        QVERIFY(snapshotOf(path) == before);
+    if (result == quarnel::Published::Failed)
+        QVERIFY2(outcome.failure.startsWith(path + QStringLiteral(": ")),
+                 qPrintable(outcome.failure));
+    // Only the final name, or what was there: the temporary file is gone in every case.
+    QStringList expected;
+    if (place != Place::Nothing || result == quarnel::Published::Written)
+        expected << QStringLiteral("SkinH_EL.dll");
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             expected);
+}
+
+// Twenty copies of the program started at once in one fresh folder: one of them places the
+// library, the others use that file or find it there; none loads a short file or shows the box.
+void SkinDeploymentTest::twentyStartsAtOnceShareOneWholeFile()
+{
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+    const QString program = installHelperAsProgram(folder.path());
+    QVERIFY(!program.isEmpty());
+    const QProcessEnvironment environment = childEnvironment(runtime.path());
+
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < 20; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(folder.path());
+        processes.push_back(std::move(process));
+    }
+    for (auto &process : processes)
+        process->start(program, {QStringLiteral("apply"), QStringLiteral("13")});
+    for (auto &process : processes) {
+        QVERIFY(process->waitForFinished(60'000));
+        const QString out = QString::fromUtf8(process->readAllStandardOutput());
+        QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                 qPrintable(out + QString::fromUtf8(process->readAllStandardError())));
+        QVERIFY2(out.contains(QStringLiteral("styled")) && !out.contains(QStringLiteral("box")),
+                 qPrintable(out));
+    }
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDir::Name | QDir::IgnoreCase),
+             (QStringList{"quarnel", "SkinH_EL.dll"}));
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("SkinH_EL.dll"))),
+             QByteArray(quarnel::skinLibraryImage().toByteArray()));
+}
+
+// Killed by the system half-way through the write (here by SIGXFSZ at a file size limit): the
+// final name stays free, so the next start does not take a short file for the library but
+// writes it whole.
+void SkinDeploymentTest::killedWriteLeavesNothingUnderTheName()
+{
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+    const QString program = installHelperAsProgram(folder.path());
+    QVERIFY(!program.isEmpty());
+    const QString path = folder.filePath(QStringLiteral("SkinH_EL.dll"));
+    const QProcessEnvironment environment = childEnvironment(runtime.path());
+
+    const ChildRun killed = runChild(program,
+                                     {QStringLiteral("--killed-past"), QStringLiteral("16384"),
+                                      QStringLiteral("apply"), QStringLiteral("13")},
+                                     folder.path(), environment);
+    QVERIFY2(!killed.finished, qPrintable(killed.out + killed.err)); // ended by the signal
+    QVERIFY(!snapshotOf(path).exists);
+
+    const ChildRun next = runChild(program, {QStringLiteral("apply"), QStringLiteral("13")},
+                                   folder.path(), environment);
+    QVERIFY2(next.finished && next.exitCode == 0, qPrintable(next.out + next.err));
+    QVERIFY(next.out.contains(QStringLiteral("styled")));
+    QCOMPARE(contentOf(path), QByteArray(quarnel::skinLibraryImage().toByteArray()));
 }
 
 QTEST_MAIN(SkinDeploymentTest)

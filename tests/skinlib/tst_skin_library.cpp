@@ -114,9 +114,21 @@ void SkinLibraryTest::refusalsChangeNothing_data()
     QTest::newRow("unknown style")
         << blobOf(QString(pinkSkin).replace(QStringLiteral("Fusion"), QStringLiteral("Nope")))
         << false << int(skinh::BadSkinText);
-    QTest::newRow("bad colour") << blobOf(QString(pinkSkin).replace(QStringLiteral("#ffe0f0"),
-                                                                    QStringLiteral("pink")))
-                                << false << int(skinh::BadSkinText);
+    // Colours are #RRGGBB alone, though QColor would take a name and other lengths of hex.
+    for (const char *colour : {"pink", "#fff", "#ffff", "#ffe0f", "#80ffe0f0", "#fffee00ff"}) {
+        QTest::addRow("bad colour %s", colour)
+            << blobOf(QString(pinkSkin).replace(QStringLiteral("#ffe0f0"),
+                                                QString::fromLatin1(colour)))
+            << false << int(skinh::BadSkinText);
+    }
+    QTest::newRow("a palette setting before any section")
+        << blobOf(QString(pinkSkin).replace(QStringLiteral("[skin]\n"),
+                                            QStringLiteral("Window = #ffe0f0\n[skin]\n")))
+        << false << int(skinh::BadSkinText);
+    QTest::newRow("a skin setting before any section")
+        << blobOf(QString(pinkSkin).replace(QStringLiteral("[skin]\n"),
+                                            QStringLiteral("style = Windows\n[skin]\n")))
+        << false << int(skinh::BadSkinText);
     QTest::newRow("unknown palette role")
         << blobOf(QString(pinkSkin).replace(QStringLiteral("Window ="), QStringLiteral("Wall =")))
         << false << int(skinh::BadSkinText);
