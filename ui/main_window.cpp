@@ -3,6 +3,7 @@
 #include "assets/embedded_assets.h"
 #include "engine/answer_hiding.h"
 #include "ui/deferred_tick_sound.h"
+#include "ui/focus_ring.h"
 #include "ui/main_window_table.h"
 #include "ui/main_window_view.h"
 #include "ui/outer_geometry.h"
@@ -43,6 +44,7 @@ MainWindow::MainWindow(NumberSource &numbers, QWidget *parent)
     applyWindowLooks(*this, def);
     buildControls(*this, def);
     m_geometry = new OuterGeometry(*this, QSize(def.outerWidth, def.outerHeight));
+    showFocusPlainly(*this);
 
     m_timer = findChild<PreciseTimer *>(QStringLiteral("时钟1"));
     m_tick =
