@@ -14,6 +14,12 @@ class CaptionLabel final : public QLabel
 public:
     explicit CaptionLabel(QWidget *parent = nullptr);
 
+    // setText, and tell those who read the caption along: QLabel::setText says nothing.
+    void setCaption(const QString &text);
+
+signals:
+    void captionChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "assets/embedded_assets.h"
 #include "engine/answer_hiding.h"
+#include "ui/accessibility.h"
 #include "ui/deferred_tick_sound.h"
 #include "ui/focus_ring.h"
 #include "ui/main_window_table.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(NumberSource &numbers, QWidget *parent)
     applyWindowLooks(*this, def);
     buildControls(*this, def);
     m_geometry = new OuterGeometry(*this, QSize(def.outerWidth, def.outerHeight));
+    makeMainWindowAccessible(*this);
     showFocusPlainly(*this);
 
     m_timer = findChild<PreciseTimer *>(QStringLiteral("时钟1"));

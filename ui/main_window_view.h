@@ -6,11 +6,11 @@
 #include <array>
 
 class QComboBox;
-class QLabel;
 class QWidget;
 
 namespace quarnel::ui {
 
+class CaptionLabel;
 class PreciseTimer;
 class TickSound;
 
@@ -32,10 +32,10 @@ public:
     [[nodiscard]] std::int32_t timerPeriod() const { return m_period.period(); }
 
 private:
-    [[nodiscard]] QLabel &label(Label which) const;
+    [[nodiscard]] CaptionLabel &label(Label which) const;
     [[nodiscard]] QComboBox &selector(Selector which) const;
 
-    std::array<QLabel *, 4> m_labels{};
+    std::array<CaptionLabel *, 4> m_labels{};
     std::array<QComboBox *, 2> m_selectors{};
     PeriodTimer m_period;
     TickSound &m_tick;
