@@ -72,8 +72,6 @@ public:
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return link()->text();
-        if (t == QAccessible::Value)
-            return link()->text();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -131,7 +129,7 @@ public:
     }
     void doAction(const QString &action) override
     {
-        if (action == toggleAction() || action == pressAction()) {
+        if (action == toggleAction()) {
             if (widget()->isEnabled())
                 radio()->click();
         } else {

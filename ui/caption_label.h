@@ -14,7 +14,7 @@ class CaptionLabel final : public QLabel
 public:
     explicit CaptionLabel(QWidget *parent = nullptr);
 
-    // setText, and tell those who read the caption along: QLabel::setText says nothing.
+    // Sets the caption and tells of the change, which QLabel::setText does not.
     void setCaption(const QString &text);
 
 signals:
