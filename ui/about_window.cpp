@@ -1,6 +1,7 @@
 #include "about_window.h"
 
 #include "assets/embedded_assets.h"
+#include "ui/accessibility.h"
 #include "ui/link_label.h"
 #include "ui/outer_geometry.h"
 #include "ui/text_panel.h"
@@ -59,6 +60,7 @@ AboutWindow::AboutWindow(const QString &homePageText, AddressOpener openAddress,
     connect(link, &LinkLabel::leftButtonPressed, this,
             [open = std::move(openAddress), homePageText] { open(homePageText); });
     fitLinkOverGap();
+    makeAboutWindowAccessible(*this);
 }
 
 // The gap of spaces was measured for the original face. Here the gap is widened to the link's

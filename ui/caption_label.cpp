@@ -11,6 +11,14 @@ CaptionLabel::CaptionLabel(QWidget *parent)
     setAutoFillBackground(true);
 }
 
+void CaptionLabel::setCaption(const QString &text)
+{
+    if (text == this->text())
+        return;
+    setText(text);
+    emit captionChanged();
+}
+
 void CaptionLabel::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "ui/accessibility.h"
+#include "ui/focus_ring.h"
 #include "ui/main_window_table.h"
 #include "ui/outer_geometry.h"
 #include "ui/window_builder.h"
@@ -28,6 +30,8 @@ MainWindow::MainWindow(QWidget *parent)
     applyWindowLooks(*this, def);
     buildControls(*this, def);
     m_geometry = new OuterGeometry(*this, QSize(def.outerWidth, def.outerHeight));
+    makeMainWindowAccessible(*this);
+    showFocusPlainly(*this);
 
     // Esc closes the window from any of its controls. A window-wide QShortcut would also fire
     // while a combo box's list is dropped down and close list and window at once; the list is

@@ -1,10 +1,10 @@
 #include "main_window_view.h"
 
+#include "ui/caption_label.h"
 #include "ui/tick_sound.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
 
 namespace quarnel::ui {
 
@@ -21,15 +21,16 @@ T *control(QWidget &window, const char *name)
 } // namespace
 
 MainWindowView::MainWindowView(QWidget &window, TickSound &tick)
-    : m_labels{control<QLabel>(window, "标签_20以内的和"),
-               control<QLabel>(window, "标签_20以内数1"), control<QLabel>(window, "标签_20以内数2"),
-               control<QLabel>(window, "标签_出题数量")}
+    : m_labels{control<CaptionLabel>(window, "标签_20以内的和"),
+               control<CaptionLabel>(window, "标签_20以内数1"),
+               control<CaptionLabel>(window, "标签_20以内数2"),
+               control<CaptionLabel>(window, "标签_出题数量")}
     , m_selectors{control<QComboBox>(window, "组合框_20以内范围"),
                   control<QComboBox>(window, "组合框_时间")}
     , m_tick(tick)
 {}
 
-QLabel &MainWindowView::label(Label which) const
+CaptionLabel &MainWindowView::label(Label which) const
 {
     return *m_labels.at(static_cast<std::size_t>(which));
 }
@@ -41,7 +42,7 @@ QComboBox &MainWindowView::selector(Selector which) const
 
 void MainWindowView::setCaption(Label which, std::string_view text)
 {
-    label(which).setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    label(which).setCaption(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void MainWindowView::setLabelVisible(Label which, bool visible)

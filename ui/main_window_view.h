@@ -5,11 +5,11 @@
 #include <array>
 
 class QComboBox;
-class QLabel;
 class QWidget;
 
 namespace quarnel::ui {
 
+class CaptionLabel;
 class TickSound;
 
 // The drill's view of the main window: its four labels, its two selectors and the tick sound.
@@ -25,10 +25,10 @@ public:
     void playTick() override;
 
 private:
-    [[nodiscard]] QLabel &label(Label which) const;
+    [[nodiscard]] CaptionLabel &label(Label which) const;
     [[nodiscard]] QComboBox &selector(Selector which) const;
 
-    std::array<QLabel *, 4> m_labels{};
+    std::array<CaptionLabel *, 4> m_labels{};
     std::array<QComboBox *, 2> m_selectors{};
     TickSound &m_tick;
 };

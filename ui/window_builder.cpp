@@ -1,5 +1,6 @@
 #include "window_builder.h"
 
+#include "ui/accessibility.h"
 #include "ui/caption_label.h"
 #include "ui/drop_down_list.h"
 #include "ui/link_label.h"
@@ -148,6 +149,7 @@ void applyWindowLooks(QWidget &window, const WindowDef &def)
 
 void buildControls(QWidget &window, const WindowDef &def)
 {
+    installAccessibleInterfaces();
     QHash<QString, QWidget *> parents{{window.objectName(), &window}};
     std::vector<QWidget *> inOrder;
 

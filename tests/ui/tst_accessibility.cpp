@@ -1,0 +1,311 @@
+// What a screen reader finds in the two windows, read through Qt's QAccessible interfaces as
+// the AT-SPI bridge reads them: each control's name, role, states and the label that names
+// it; numbers hidden from the eye hidden from the reader too; and the drill display read as
+// the problem on screen, in each hiding mode.
+//
+// Not here: the bus itself. These interfaces are what the bridge hands on unchanged.
+#include "engine/random_source.h"
+#include "ui/about_window.h"
+#include "ui/main_window.h"
+#include "ui/precise_timer.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+
+using quarnel::NumberSource;
+using quarnel::ui::AboutWindow;
+using quarnel::ui::MainWindow;
+using quarnel::ui::PreciseTimer;
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Hands out the numbers it is given, then zeros.
+class ScriptedNumbers final : public NumberSource
+{
+public:
+    std::deque<std::int32_t> next;
+
+    std::int32_t randomInRange(std::int32_t, std::int32_t) override
+    {
+        if (next.empty())
+            return 0;
+        const std::int32_t value = next.front();
+        next.pop_front();
+        return value;
+    }
+};
+
+enum StateBit : unsigned {
+    Focusable = 1U << 0,
+    Invisible = 1U << 1,
+    Checkable = 1U << 2,
+    Checked = 1U << 3,
+    Disabled = 1U << 4,
+    Linked = 1U << 5,
+    ReadOnly = 1U << 6,
+};
+
+// The states this test looks at, as bits.
+unsigned stateBits(const QAccessible::State &state)
+{
+    return (state.focusable ? Focusable : 0U) | (state.invisible ? Invisible : 0U) |
+           (state.checkable ? Checkable : 0U) | (state.checked ? Checked : 0U) |
+           (state.disabled ? Disabled : 0U) | (state.linked ? Linked : 0U) |
+           (state.readOnly ? ReadOnly : 0U);
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
+
+// The objectNames of the controls that label this one.
+QStringList labelledBy(QAccessibleInterface *iface)
+{
+    QStringList names;
+    const auto relations = iface->relations(QAccessible::Label);
+    for (const auto &relation : relations)
+        names << relation.first->object()->objectName();
+    return names;
+}
+
+// One row: the control, and what a reader must find for it.
+void addRow(const char *name, const char *accessibleName, QAccessible::Role role,
+            unsigned states = 0, const QStringList &labels = {})
+{
+    QTest::newRow(name) << u(accessibleName) << role << states << labels;
+}
+
+void addColumns()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<unsigned>("states");
+    QTest::addColumn<QStringList>("labels");
+}
+
+// Compares the current row with what the reader finds for `control`, which must also be in
+// the tree: its parent's interface lists it among its children.
+void checkRow(QWidget *control)
+{
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(unsigned, states);
+    QFETCH(QStringList, labels);
+
+    QVERIFY(control);
+    QAccessibleInterface *iface = accessible(control);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->role(), role);
+    constexpr unsigned looked = Focusable | Invisible | Checkable | Checked | Disabled | Linked;
+    QCOMPARE(stateBits(iface->state()) & (looked | (states & ReadOnly)), states);
+    QCOMPARE(labelledBy(iface), labels);
+    if (!control->isWindow()) {
+        QAccessibleInterface *parent = iface->parent();
+        QVERIFY(parent);
+        QCOMPARE(parent->object(), control->parentWidget());
+        QVERIFY2(parent->indexOfChild(iface) >= 0, "in the tree");
+    }
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void mainWindowControls_data();
+    void mainWindowControls();
+    void problemSentenceInEachHidingMode_data();
+    void problemSentenceInEachHidingMode();
+    void sentenceFollowsEveryProblem();
+    void radioStateFollowsTheMarks();
+    void aboutWindowControls_data();
+    void aboutWindowControls();
+    void readerCanActivateTheLink();
+
+private:
+    QWidget *child(const QString &name) const { return m_window->findChild<QWidget *>(name); }
+    void click(const char *name) { QTest::mouseClick(child(u(name)), Qt::LeftButton); }
+    [[nodiscard]] QString nameOf(const char *control) const
+    {
+        return accessible(child(u(control)))->text(QAccessible::Name);
+    }
+
+    ScriptedNumbers m_numbers;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void AccessibilityTest::init()
+{
+    m_numbers.next.clear();
+    m_window = std::make_unique<MainWindow>(m_numbers);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void AccessibilityTest::cleanup()
+{
+    m_window.reset();
+}
+
+void AccessibilityTest::mainWindowControls_data()
+{
+    addColumns();
+    using R = QAccessible::Role;
+    addRow("MainWindow", "Quarnel", R::Window);
+    addRow("图片框2", "网站横幅", R::Graphic);
+    addRow("分组框_20_以内分", "和可以分成数1和数2", R::Grouping);
+    addRow("单选框_全部显示", "全部显示", R::RadioButton, Focusable | Checkable);
+    addRow("单选框_数2隐藏", "数2隐藏", R::RadioButton, Focusable | Checkable);
+    addRow("单选框_数1隐藏", "数1隐藏", R::RadioButton, Focusable | Checkable);
+    addRow("单选框_和隐藏", "和或差隐藏", R::RadioButton, Focusable | Checkable);
+    addRow("标签_20以内数2", "数2", R::StaticText);
+    addRow("标签_20以内数1", "数1", R::StaticText);
+    addRow("标签_20以内的和", "和", R::StaticText);
+    addRow("图片框1", "分成图", R::Graphic);
+    addRow("分组框_20以内分开关", "Quarnel", R::Grouping);
+    // Qt lets a group box's title label everything in it.
+    const QString group = u("分组框_20以内分开关");
+    addRow("按钮1", "关于", R::Button, Focusable, {group});
+    addRow("标签1", "练习数量：", R::StaticText, 0, {group});
+    addRow("标签_出题数量", "0", R::StaticText, 0, {u("标签1"), group});
+    addRow("按钮_停止", "停止", R::Button, Focusable, {group});
+    addRow("标签6", "速度", R::StaticText, 0, {group});
+    // On Linux Qt names a list by its value and leaves its label to the relation.
+    addRow("组合框_时间", "每题6秒", R::ComboBox, Focusable, {u("标签6"), group});
+    addRow("按钮_20以内分", "开始", R::Button, Focusable, {group});
+    addRow("标签2", "范围", R::StaticText, 0, {group});
+    addRow("组合框_20以内范围", "1～5分", R::ComboBox, Focusable, {u("标签2"), group});
+}
+
+void AccessibilityTest::mainWindowControls()
+{
+    const QString name = u(QTest::currentDataTag());
+    checkRow(name == u("MainWindow") ? m_window.get() : child(name));
+}
+
+void AccessibilityTest::problemSentenceInEachHidingMode_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("part1");
+    QTest::addColumn<QString>("part2");
+
+    QTest::newRow("单选框_全部显示") << u("5可以分成2和3") << u("5") << u("2") << u("3");
+    QTest::newRow("单选框_数2隐藏") << u("5可以分成2和？") << u("5") << u("2") << u("？");
+    QTest::newRow("单选框_数1隐藏") << u("5可以分成？和3") << u("5") << u("？") << u("3");
+    QTest::newRow("单选框_和隐藏") << u("？可以分成2和3") << u("？") << u("2") << u("3");
+}
+
+// Each mode after one that hides another number, so that showing again is covered too; and
+// the hidden number is in the tree, marked invisible, without its value.
+void AccessibilityTest::problemSentenceInEachHidingMode()
+{
+    QFETCH(QString, sentence);
+    QFETCH(QString, whole);
+    QFETCH(QString, part1);
+    QFETCH(QString, part2);
+
+    m_numbers.next = {2, 5};
+    click("按钮_20以内分");
+    click(QTest::currentDataTag() == QByteArray("单选框_和隐藏") ? "单选框_数1隐藏"
+                                                                 : "单选框_和隐藏");
+    click(QTest::currentDataTag());
+
+    QCOMPARE(nameOf("分组框_20_以内分"), sentence);
+    const std::pair<const char *, QString> numbers[] = {
+        {"标签_20以内的和", whole}, {"标签_20以内数1", part1}, {"标签_20以内数2", part2}};
+    for (const auto &[label, shown] : numbers) {
+        QAccessibleInterface *iface = accessible(child(u(label)));
+        QCOMPARE(iface->text(QAccessible::Name), shown);
+        QCOMPARE(bool(iface->state().invisible), shown == u("？"));
+        QVERIFY2(iface->parent()->indexOfChild(iface) >= 0, "a hidden number stays in the tree");
+    }
+}
+
+// The sentence is the one on screen: a new problem, also one drawn while a number is hidden,
+// and a Stop, which leaves the last problem standing.
+void AccessibilityTest::sentenceFollowsEveryProblem()
+{
+    m_numbers.next = {2, 5, 1, 4};
+    click("单选框_数1隐藏");
+    QCOMPARE(nameOf("分组框_20_以内分"), u("和可以分成？和数2"));
+    click("按钮_20以内分");
+    QCOMPARE(nameOf("分组框_20_以内分"), u("5可以分成？和3"));
+    QCOMPARE(nameOf("标签_20以内数1"), u("？"));
+    emit m_window->findChild<PreciseTimer *>(u("时钟1"))->tick();
+    QCOMPARE(nameOf("分组框_20_以内分"), u("4可以分成？和3"));
+    click("按钮_停止");
+    QCOMPARE(nameOf("分组框_20_以内分"), u("4可以分成？和3"));
+    click("单选框_全部显示");
+    QCOMPARE(nameOf("分组框_20_以内分"), u("4可以分成1和3"));
+    QCOMPARE(nameOf("标签_20以内数1"), u("1"));
+}
+
+// The marks are kept by hand; the reader must see them move as a sighted user does.
+void AccessibilityTest::radioStateFollowsTheMarks()
+{
+    const char *radios[] = {"单选框_和隐藏", "单选框_数1隐藏", "单选框_数2隐藏", "单选框_全部显示"};
+    for (const char *clicked : radios) {
+        QAccessibleInterface *iface = accessible(child(u(clicked)));
+        QVERIFY(iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        for (const char *radio : radios)
+            QCOMPARE(bool(accessible(child(u(radio)))->state().checked), radio == clicked);
+    }
+}
+
+void AccessibilityTest::aboutWindowControls_data()
+{
+    addColumns();
+    using R = QAccessible::Role;
+    addRow("AboutWindow", "关于", R::Dialog);
+    addRow("图片框1", "网站横幅", R::Graphic);
+    addRow("透明标签1", "example.org", R::Link, Linked);
+    addRow("标签1",
+           "本程序完全免费，自动出题进行20以内的口算练习，学生看题口头表述“X可以分成X和X”的形式"
+           "来练习，可以进行出题速度的设置，能对出题范围进行修改。\n"
+           "欢迎到我的网站 example.org 走一走。",
+           R::StaticText, ReadOnly);
+}
+
+void AccessibilityTest::aboutWindowControls()
+{
+    AboutWindow about(u("example.org"), [](const QString &) {});
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QString name = u(QTest::currentDataTag());
+    checkRow(name == u("AboutWindow") ? &about : about.findChild<QWidget *>(name));
+}
+
+// A reader that cannot point at the link activates it instead.
+void AccessibilityTest::readerCanActivateTheLink()
+{
+    QStringList opened;
+    AboutWindow about(u("example.org"), [&opened](const QString &address) { opened << address; });
+    QAccessibleInterface *link = accessible(about.findChild<QWidget *>(u("透明标签1")));
+    QVERIFY(link->actionInterface());
+    QVERIFY(
+        link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened, QStringList{u("example.org")});
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
