@@ -6,7 +6,6 @@
 // the same either way, to the pixel.
 //
 // QUARNEL_SCREENSHOTS names a folder to leave the screenshots in, for people to look at.
-#include "engine/random_source.h"
 #include "skinlib/skinh_api.h"
 #include "skins/embedded_skins.h"
 #include "ui/main_window.h"
@@ -21,7 +20,6 @@
 #include <memory>
 
 namespace skinh = quarnel::skinh;
-using quarnel::RandomSource;
 using quarnel::ui::MainWindow;
 
 namespace {
@@ -71,7 +69,6 @@ private:
     }
 
     QLibrary m_library{QStringLiteral(QUARNEL_SKIN_LIBRARY)};
-    RandomSource m_numbers;
     std::unique_ptr<MainWindow> m_window;
     // The window as the screen shows it with each Tab stop focused, in table order.
     std::vector<QImage> m_shots;
@@ -88,8 +85,7 @@ void FocusX11Test::initTestCase()
     QCOMPARE(attach(skin.data(), static_cast<std::uint32_t>(skin.size()), "", 0, 0, 0),
              skinh::Applied);
 
-    m_numbers.seedRandom(1);
-    m_window = std::make_unique<MainWindow>(m_numbers);
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

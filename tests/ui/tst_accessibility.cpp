@@ -4,10 +4,12 @@
 // the problem on screen, in each hiding mode.
 //
 // Not here: the bus itself. These interfaces are what the bridge hands on unchanged.
+#include "app/drill_window.h"
 #include "engine/random_source.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
+#include "ui/tick_sound.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,6 +30,12 @@ QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
+
+class SilentTick final : public quarnel::ui::TickSound
+{
+public:
+    void play() override {}
+};
 
 // Hands out the numbers it is given, then zeros.
 class ScriptedNumbers final : public NumberSource
@@ -148,20 +156,24 @@ private:
     }
 
     ScriptedNumbers m_numbers;
-    std::unique_ptr<MainWindow> m_window;
+    SilentTick m_tick;
+    std::unique_ptr<quarnel::DrillWindow> m_bound;
+    MainWindow *m_window = nullptr;
 };
 
 void AccessibilityTest::init()
 {
     m_numbers.next.clear();
-    m_window = std::make_unique<MainWindow>(m_numbers);
+    m_bound = std::make_unique<quarnel::DrillWindow>(m_numbers, std::function<void()>{}, &m_tick);
+    m_window = &m_bound->window();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void AccessibilityTest::cleanup()
 {
-    m_window.reset();
+    m_window = nullptr;
+    m_bound.reset();
 }
 
 void AccessibilityTest::mainWindowControls_data()
@@ -197,7 +209,7 @@ void AccessibilityTest::mainWindowControls_data()
 void AccessibilityTest::mainWindowControls()
 {
     const QString name = u(QTest::currentDataTag());
-    checkRow(name == u("MainWindow") ? m_window.get() : child(name));
+    checkRow(name == u("MainWindow") ? m_window : child(name));
 }
 
 void AccessibilityTest::problemSentenceInEachHidingMode_data()
