@@ -25,14 +25,25 @@ QByteArray resourceBytes(const QString &path)
     return file.readAll();
 }
 
-// The tick module beside the program; empty when the program's folder is unknown, so that no
-// module is loaded from a guessed folder and the drill stays silent.
-QString tickModulePath()
+// The tick when the tick module cannot be placed: nothing is loaded from a guessed folder.
+class SilentTick final : public QObject, public ui::TickSound
+{
+public:
+    using QObject::QObject;
+    void play() override {}
+};
+
+// The tick as the module beside the program plays it; silent when the program's folder is
+// unknown, said once on stderr as for a module that does not load.
+ui::TickSound *makeTickSound(QObject *parent)
 {
     const std::optional<QString> folder = platform::programFolder();
-    if (!folder)
-        return {};
-    return *folder + u'/' + QStringLiteral(QUARNEL_TICK_MODULE);
+    if (!folder) {
+        qWarning("Quarnel: no tick sound: the program's folder is unknown");
+        return new SilentTick(parent);
+    }
+    return new ui::DeferredTickSound(resourceBytes(assetPath(Asset::TickSound)),
+                                     *folder + u'/' + QStringLiteral(QUARNEL_TICK_MODULE), parent);
 }
 
 template<typename T>
@@ -49,10 +60,8 @@ DrillWindow::DrillWindow(NumberSource &numbers, std::function<void()> showAbout,
                          ui::TickSound *tick)
     : m_window(std::make_unique<ui::MainWindow>())
 {
-    if (tick == nullptr) {
-        tick = new ui::DeferredTickSound(resourceBytes(assetPath(Asset::TickSound)),
-                                         tickModulePath(), m_window.get());
-    }
+    if (tick == nullptr)
+        tick = makeTickSound(m_window.get());
     m_view = std::make_unique<ui::MainWindowView>(*m_window, *tick);
     m_drill =
         std::make_unique<Drill>(*m_view, numbers, *control<ui::PreciseTimer>(*m_window, "时钟1"));

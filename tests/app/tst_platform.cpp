@@ -85,9 +85,9 @@ class PlatformTest : public QObject
     Q_OBJECT
 
 private slots:
-    void runDirectoryHasNoTrailingSeparator_data();
-    void runDirectoryHasNoTrailingSeparator();
-    void runDirectoryIsTheProgramsFolder();
+    void programFolderHasNoTrailingSeparator_data();
+    void programFolderHasNoTrailingSeparator();
+    void programFolderIsTheProgramsFolder();
     void programFolderComesFromTheLinkAlone_data();
     void programFolderComesFromTheLinkAlone();
     void presenceCountsEveryKindOfEntry_data();
@@ -113,7 +113,7 @@ private slots:
     void launcherNeverRunsFromTheWorkingDirectory();
 };
 
-void PlatformTest::runDirectoryHasNoTrailingSeparator_data()
+void PlatformTest::programFolderHasNoTrailingSeparator_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("expected");
@@ -129,14 +129,14 @@ void PlatformTest::runDirectoryHasNoTrailingSeparator_data()
                                   << "C:/Program Files/Quarnel";
 }
 
-void PlatformTest::runDirectoryHasNoTrailingSeparator()
+void PlatformTest::programFolderHasNoTrailingSeparator()
 {
     QFETCH(QString, folder);
     QFETCH(QString, expected);
     QCOMPARE(platform::withoutTrailingSeparator(folder), expected);
 }
 
-void PlatformTest::runDirectoryIsTheProgramsFolder()
+void PlatformTest::programFolderIsTheProgramsFolder()
 {
     QCOMPARE(platform::programFolder(), std::optional(QCoreApplication::applicationDirPath()));
 }
