@@ -2,7 +2,7 @@
 
 #include "assets/embedded_assets.h"
 #include "engine/answer_hiding.h"
-#include "ui/deferred_tick_sound.h"
+#include "sound/tick_sound.h"
 #include "ui/main_window_table.h"
 #include "ui/main_window_view.h"
 #include "ui/outer_geometry.h"
@@ -16,14 +16,6 @@
 namespace quarnel::ui {
 
 namespace {
-
-QByteArray resourceBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 bool isEscape(const QEvent *event)
 {
@@ -45,8 +37,7 @@ MainWindow::MainWindow(NumberSource &numbers, QWidget *parent)
     m_geometry = new OuterGeometry(*this, QSize(def.outerWidth, def.outerHeight));
 
     m_timer = findChild<PreciseTimer *>(QStringLiteral("时钟1"));
-    m_tick =
-        new DeferredTickSound(resourceBytes(assetPath(Asset::TickSound)), tickModulePath(), this);
+    m_tick = sound::createTickSound(assetPath(Asset::TickSound), this);
     m_view = std::make_unique<MainWindowView>(*this, *m_timer, *m_tick);
     m_drill = std::make_unique<Drill>(*m_view, numbers);
     bindEvents();

@@ -7,12 +7,15 @@
 
 #include <memory>
 
+namespace quarnel::sound {
+class TickSound;
+}
+
 namespace quarnel::ui {
 
 class MainWindowView;
 class OuterGeometry;
 class PreciseTimer;
-class TickSound;
 
 // The program's main window, built from the table in main_window_table.cpp. It owns the
 // drill and binds the drill's and the hiding modes' handlers to its controls; the numbers
@@ -42,7 +45,7 @@ private:
     void bindEvents();
 
     OuterGeometry *m_geometry = nullptr;
-    TickSound *m_tick = nullptr;
+    sound::TickSound *m_tick = nullptr;
     PreciseTimer *m_timer = nullptr;
     std::unique_ptr<MainWindowView> m_view;
     std::unique_ptr<Drill> m_drill;

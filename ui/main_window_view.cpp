@@ -1,7 +1,7 @@
 #include "main_window_view.h"
 
+#include "sound/tick_sound.h"
 #include "ui/precise_timer.h"
-#include "ui/tick_sound.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ T *control(QWidget &window, const char *name)
 
 } // namespace
 
-MainWindowView::MainWindowView(QWidget &window, PreciseTimer &timer, TickSound &tick)
+MainWindowView::MainWindowView(QWidget &window, PreciseTimer &timer, sound::TickSound &tick)
     : m_labels{control<QLabel>(window, "标签_20以内的和"),
                control<QLabel>(window, "标签_20以内数1"), control<QLabel>(window, "标签_20以内数2"),
                control<QLabel>(window, "标签_出题数量")}

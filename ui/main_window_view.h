@@ -9,17 +9,20 @@ class QComboBox;
 class QLabel;
 class QWidget;
 
+namespace quarnel::sound {
+class TickSound;
+}
+
 namespace quarnel::ui {
 
 class PreciseTimer;
-class TickSound;
 
 // The drill's view of the main window: its four labels, two selectors, the timer 时钟1 and
 // the tick sound.
 class MainWindowView final : public DrillView
 {
 public:
-    MainWindowView(QWidget &window, PreciseTimer &timer, TickSound &tick);
+    MainWindowView(QWidget &window, PreciseTimer &timer, sound::TickSound &tick);
 
     void setCaption(Label label, std::string_view text) override;
     void setLabelVisible(Label label, bool visible) override;
@@ -38,7 +41,7 @@ private:
     std::array<QLabel *, 4> m_labels{};
     std::array<QComboBox *, 2> m_selectors{};
     PeriodTimer m_period;
-    TickSound &m_tick;
+    sound::TickSound &m_tick;
 };
 
 } // namespace quarnel::ui

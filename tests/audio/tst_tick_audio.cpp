@@ -2,7 +2,8 @@
 // in the real main window, recorded from the null sink's monitor with parec, must hold one
 // full-length tick for every problem shown, starting within 50 ms of the problem, and
 // nothing else; a second Start while a tick still sounds must add a second full tick, and so
-// must Starts that come faster than the player's streams come free.
+// must Starts that come faster than ticks end; and a server that stalls must not release the
+// ticks it held all at once.
 //
 // One clock for both sides: this process records when problems are shown, and timestamps the
 // recording's pieces as they arrive, so every recorded sample gets a time on the same clock.
@@ -12,16 +13,15 @@
 #include "engine/random_source.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
-#include "ui/tick_player.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -35,7 +35,6 @@
 using quarnel::RandomSource;
 using quarnel::ui::MainWindow;
 using quarnel::ui::PreciseTimer;
-using quarnel::ui::TickPlayer;
 
 namespace {
 
@@ -47,14 +46,6 @@ constexpr std::size_t reach = 8;
 QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-const QObject *childInheriting(const QObject &root, const char *className)
-{
-    const QList<QObject *> children = root.findChildren<QObject *>();
-    const auto found = std::ranges::find_if(
-        children, [className](const QObject *child) { return child->inherits(className); });
-    return found == children.end() ? nullptr : *found;
 }
 
 // The tick's samples. Its layout is fixed: "fmt " of 16 bytes, then "data".
@@ -279,8 +270,7 @@ private slots:
     void everyProblemOfA2SecondDrillHasItsTick();
     void secondStartWhileATickSoundsOverlapsIt();
     void startsFasterThanTicksEndAreAllHeard();
-    void tickComesBackWhenItsSampleIsGone();
-    void qtPlayerBeyondItsStreamsFollowsTheOldest();
+    void stalledServerLetsNoTickOutLate();
 
 private:
     QComboBox *combo(const char *name) { return m_window->findChild<QComboBox *>(u(name)); }
@@ -298,15 +288,12 @@ private:
     // Records `sink`'s monitor from now on, once half a second of silence is in: the recording
     // then runs before anything sounds.
     bool startRecording(const QString &sink);
-    // Adds a null sink that rewinds, makes it the default output and records it instead.
-    bool recordRewindingSink();
 
     std::vector<double> m_tick;
     std::vector<double> m_autocorrelation; // of the tick, by lag
     RandomSource m_numbers;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<MainWindow> m_window;
-    QString m_rewindingModule; // pactl's index of the sink recordRewindingSink() added
 };
 
 void TickAudioTest::initTestCase()
@@ -336,11 +323,6 @@ void TickAudioTest::cleanup()
     if (m_recorder)
         m_recorder->stop();
     m_recorder.reset();
-    if (!m_rewindingModule.isEmpty()) {
-        QProcess::execute(u("pactl"),
-                          {u("set-default-sink"), qEnvironmentVariable("QUARNEL_NULL_SINK")});
-        QProcess::execute(u("pactl"), {u("unload-module"), std::exchange(m_rewindingModule, {})});
-    }
 }
 
 bool TickAudioTest::startRecording(const QString &sink)
@@ -350,22 +332,6 @@ bool TickAudioTest::startRecording(const QString &sink)
     m_recorder = std::make_unique<Recorder>();
     return m_recorder->start(sink) &&
            QTest::qWaitFor([this] { return m_recorder->samples().size() > rate / 2; }, 10000);
-}
-
-bool TickAudioTest::recordRewindingSink()
-{
-    const QString sink = u("quarnel_rewinding");
-    QProcess load;
-    load.start(u("pactl"), {u("load-module"), u("module-null-sink"), u("sink_name=") + sink});
-    if (!load.waitForFinished(5000) || load.exitStatus() != QProcess::NormalExit ||
-        load.exitCode() != 0)
-        return false;
-    m_rewindingModule = QString::fromLatin1(load.readAllStandardOutput().trimmed());
-    if (QProcess::execute(u("pactl"), {u("set-default-sink"), sink}) != 0)
-        return false;
-    return startRecording(sink) &&
-           QTest::qWaitFor(
-               [&] { return QMediaDevices::defaultAudioOutput().id() == sink.toUtf8(); }, 10000);
 }
 
 std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAtMs,
@@ -560,56 +526,51 @@ void TickAudioTest::startsFasterThanTicksEndAreAllHeard()
     expectEachHeardOnce(problems);
 }
 
-void TickAudioTest::tickComesBackWhenItsSampleIsGone()
+void TickAudioTest::stalledServerLetsNoTickOutLate()
 {
-    combo("组合框_时间")->setCurrentIndex(11); // 不计时
-    std::vector<double> problems;
-    problems.push_back(m_recorder->now());
+    // A sound server stopped for 5 s in the middle of a drill: the ticks of the problems shown
+    // meanwhile must not all come out at once when it resumes (they did, at twice a tick's
+    // peak, and more of them clipped), and the drill ticks again after it.
+    const pid_t server = qEnvironmentVariableIntValue("QUARNEL_PULSE_PID");
+    QVERIFY(server > 0);
+    combo("组合框_时间")->setCurrentIndex(0); // 每题2秒
+    int problemsWhileStopped = 0;
+    bool stopped = false;
+    connect(m_window->findChild<PreciseTimer *>(u("时钟1")), &PreciseTimer::tick, this,
+            [&] { problemsWhileStopped += stopped ? 1 : 0; });
     QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
-    QTest::qWait(600);
+    QTest::qWait(500);
 
-    // The player was made by the tick module, whose copy of its type is not this test's.
-    const QObject *player = childInheriting(*m_window, "quarnel::ui::PulseTickPlayer");
-    if (!player)
-        QSKIP("the tick module plays through Qt Multimedia here");
-    QVERIFY(player->property("ready").toBool());
-    const QString sample = QString::fromLatin1(player->property("sampleName").toByteArray());
-    QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("remove-sample"), sample}),
-             0);
-
-    problems.push_back(m_recorder->now());
-    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
-    QTest::qWait(600);
-    problems.push_back(m_recorder->now());
-    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
-    QTest::qWait(1000);
-    m_recorder->stop();
-
-    expectEachHeardOnce(problems);
-}
-
-void TickAudioTest::qtPlayerBeyondItsStreamsFollowsTheOldest()
-{
-    // The Qt Multimedia player (Windows and macOS) plays faster than its streams come free:
-    // the plays beyond its streams take the stream of the oldest tick, and every tick is
-    // still heard whole.
-    //
-    // Qt's PulseAudio streams ask for a deep buffer and start a sound at once only because
-    // the sink rewinds to mix it in; the test server's sink does not rewind (see
-    // with-pulseaudio.sh), and there a tick played so came a second late or was lost in 2 runs
-    // of 6. So this player plays into a second null sink that rewinds, as a sound card's does.
-    QVERIFY(recordRewindingSink());
-    QFile file(quarnel::assetPath(quarnel::Asset::TickSound));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    TickPlayer player(file.readAll());
-    const std::vector<double> problems =
-        every100Ms(TickPlayer::maxOutputs + 3, [&player] { player.play(); });
+    QCOMPARE(kill(server, SIGSTOP), 0);
+    stopped = true;
+    // The window goes on drilling: nothing that plays the tick waits for the server.
+    QTest::qWait(5000);
+    stopped = false;
+    QCOMPARE(kill(server, SIGCONT), 0);
+    QCOMPARE_GE(problemsWhileStopped, 2);
     QTest::qWait(1500);
     m_recorder->stop();
 
-    QCOMPARE(player.outputCount(), TickPlayer::maxOutputs);
-    // The rewinds leave their mark in the recording: up to about 250 left over.
-    expectEachHeardOnce(problems, 1000);
+    double loudest = 0;
+    int clipped = 0;
+    for (const double sample : m_recorder->samples()) {
+        loudest = std::max(loudest, std::abs(sample));
+        clipped += std::abs(sample) >= 32767 ? 1 : 0;
+    }
+    qInfo("across the stall: loudest sample %.0f, %d clipped", loudest, clipped);
+    QCOMPARE(clipped, 0);
+    QVERIFY2(loudest <= 2 * 8478 * 1.1, "ticks held by the server came out together");
+
+    QVERIFY(startRecording(qEnvironmentVariable("QUARNEL_NULL_SINK")));
+    std::vector<double> problems;
+    connect(m_window->findChild<PreciseTimer *>(u("时钟1")), &PreciseTimer::tick, this,
+            [&] { problems.push_back(m_recorder->now()); });
+    QTRY_VERIFY_WITH_TIMEOUT(problems.size() >= 2, 10000);
+    QTest::mouseClick(button("按钮_停止"), Qt::LeftButton);
+    problems.resize(2);
+    QTest::qWait(1000);
+    m_recorder->stop();
+    expectEachHeardOnce(problems);
 }
 
 QTEST_MAIN(TickAudioTest)
