@@ -14,12 +14,14 @@
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
 
+#include <tick_recording.h>
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTest>
-#include <QtEndian>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -33,13 +35,15 @@
 #include <vector>
 
 using quarnel::RandomSource;
+using quarnel::test::correlation;
+using quarnel::test::dot;
+using quarnel::test::samplesPerMs;
 using quarnel::ui::MainWindow;
 using quarnel::ui::PreciseTimer;
 
 namespace {
 
-constexpr int rate = 22050; // the tick's own rate; the server converts to and fro
-constexpr double samplesPerMs = rate / 1000.0;
+constexpr int rate = quarnel::test::tickRate;
 // How far, in samples either way, the filter that fits a tick to its recording reaches.
 constexpr std::size_t reach = 8;
 
@@ -48,34 +52,13 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The tick's samples. Its layout is fixed: "fmt " of 16 bytes, then "data".
 std::vector<double> tickSamples()
 {
     QFile file(quarnel::assetPath(quarnel::Asset::TickSound));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray wav = file.readAll();
-    if (wav.size() < 44 || wav.mid(36, 4) != "data")
-        return {};
-    const qsizetype count = qFromLittleEndian<quint32>(wav.constData() + 40) / 2;
-    std::vector<double> samples;
-    for (qsizetype i = 0; i < count && 44 + 2 * i + 1 < wav.size(); ++i)
-        samples.push_back(qFromLittleEndian<qint16>(wav.constData() + 44 + 2 * i));
-    return samples;
-}
-
-double dot(const double *a, const double *b, std::size_t n)
-{
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        sum += a[i] * b[i];
-    return sum;
-}
-
-double correlation(const double *a, const double *b, std::size_t n)
-{
-    const double denominator = std::sqrt(dot(a, a, n) * dot(b, b, n));
-    return denominator > 0 ? dot(a, b, n) / denominator : 0;
+    return quarnel::test::wavSamples(wav.toStdString());
 }
 
 // Solves a x = b for a symmetric positive definite `a` (n by n, by rows), by Cholesky: `b`
@@ -146,81 +129,43 @@ std::vector<std::vector<double>> fitTogether(const std::vector<double> &recorded
     return sounded;
 }
 
-// Records the null sink's monitor with parec, noting when each piece arrives.
+// Records the null sink's monitor, on this process's event loop and clock.
 class Recorder
 {
 public:
     bool start(const QString &sink)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { collect(); });
         m_clock.start();
-        m_process.start(u("parec"),
-                        {u("--device=") + sink + u(".monitor"), u("--raw"), u("--format=s16le"),
-                         u("--channels=1"), QStringLiteral("--rate=%1").arg(rate),
-                         u("--latency-msec=10")});
-        return m_process.waitForStarted(5000);
+        m_parec =
+            std::make_unique<quarnel::test::ParecRecording>((sink + u(".monitor")).toStdString());
+        if (!m_parec->ok())
+            return false;
+        m_notifier = std::make_unique<QSocketNotifier>(m_parec->fd(), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { collect(); });
+        return true;
     }
     void stop()
     {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-        collect();
+        m_notifier.reset();
+        m_parec->stop();
+        while (m_parec->fd() >= 0)
+            collect();
     }
     [[nodiscard]] double now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
     [[nodiscard]] const std::vector<double> &samples() const { return m_samples; }
-
-    // The time at which sample `index` was played, at the latest: every piece that arrived
-    // soon after it bounds it.
-    [[nodiscard]] double timeOf(std::size_t index) const
-    {
-        double best = std::numeric_limits<double>::infinity();
-        for (const Arrival &arrival : m_arrivals) {
-            if (arrival.samplesSoFar < index + 1)
-                continue;
-            const double behind = static_cast<double>(arrival.samplesSoFar - index) / samplesPerMs;
-            if (behind > 500)
-                break;
-            best = std::min(best, arrival.atMs - behind);
-        }
-        return best;
-    }
-    // The sample played at time `ms`, near enough to bound a search.
-    [[nodiscard]] std::size_t indexAt(double ms) const
-    {
-        double firstAt = std::numeric_limits<double>::infinity();
-        for (const Arrival &arrival : m_arrivals)
-            firstAt = std::min(firstAt, arrival.atMs - static_cast<double>(arrival.samplesSoFar) /
-                                                           samplesPerMs);
-        const double index = (ms - firstAt) * samplesPerMs;
-        return static_cast<std::size_t>(
-            std::clamp(index, 0.0, static_cast<double>(m_samples.size())));
-    }
+    [[nodiscard]] double timeOf(std::size_t index) const { return m_parec->timeOf(index); }
+    [[nodiscard]] std::size_t indexAt(double ms) const { return m_parec->indexAt(ms); }
 
 private:
-    struct Arrival
-    {
-        double atMs;
-        std::size_t samplesSoFar;
-    };
-
     void collect()
     {
-        const double at = now();
-        m_pending += m_process.readAllStandardOutput();
-        const qsizetype whole = m_pending.size() & ~qsizetype{1};
-        for (qsizetype i = 0; i < whole; i += 2)
-            m_samples.push_back(qFromLittleEndian<qint16>(m_pending.constData() + i));
-        m_pending.remove(0, whole);
-        if (whole > 0)
-            m_arrivals.push_back({at, m_samples.size()});
+        m_parec->collect(now(), [this](std::int16_t sample) { m_samples.push_back(sample); });
     }
 
-    QProcess m_process;
     QElapsedTimer m_clock;
-    QByteArray m_pending;
+    std::unique_ptr<quarnel::test::ParecRecording> m_parec;
+    std::unique_ptr<QSocketNotifier> m_notifier;
     std::vector<double> m_samples;
-    std::vector<Arrival> m_arrivals;
 };
 
 struct Tick
