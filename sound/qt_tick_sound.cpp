@@ -74,7 +74,7 @@ private:
 TickSound *createTickSound(const QString &resourcePath, QObject *parent)
 {
     // ":/assets/tick.wav" is "qrc:/assets/tick.wav" to QSoundEffect.
-    return new QtTickSound(QUrl(u"qrc" + resourcePath), parent);
+    return new QtTickSound(QUrl(QStringLiteral("qrc") + resourcePath), parent);
 }
 
 } // namespace quarnel::sound
