@@ -504,7 +504,8 @@ void TickAudioTest::stalledServerLetsNoTickOutLate()
     }
     qInfo("across the stall: loudest sample %.0f, %d clipped", loudest, clipped);
     QCOMPARE(clipped, 0);
-    QVERIFY2(loudest <= 2 * 8478 * 1.1, "ticks held by the server came out together");
+    // Ticks 2 s apart never overlap; two let out together reach up to twice a tick's peak.
+    QVERIFY2(loudest <= 1.5 * 8478, "ticks held by the server came out together");
 
     QVERIFY(startRecording(qEnvironmentVariable("QUARNEL_NULL_SINK")));
     std::vector<double> problems;
