@@ -480,9 +480,10 @@ void TickAudioTest::stalledServerLetsNoTickOutLate()
     QVERIFY(server > 0);
     combo("组合框_时间")->setCurrentIndex(0); // 每题2秒
     int problemsWhileStopped = 0;
+    int problemsHeard = 1; // Start's
     bool stopped = false;
     connect(m_window->findChild<PreciseTimer *>(u("时钟1")), &PreciseTimer::tick, this,
-            [&] { problemsWhileStopped += stopped ? 1 : 0; });
+            [&] { ++(stopped ? problemsWhileStopped : problemsHeard); });
     QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
     QTest::qWait(500);
 
@@ -495,6 +496,7 @@ void TickAudioTest::stalledServerLetsNoTickOutLate()
     QCOMPARE_GE(problemsWhileStopped, 2);
     QTest::qWait(1500);
     m_recorder->stop();
+    const int problemsAfter = problemsHeard;
 
     double loudest = 0;
     int clipped = 0;
@@ -502,7 +504,15 @@ void TickAudioTest::stalledServerLetsNoTickOutLate()
         loudest = std::max(loudest, std::abs(sample));
         clipped += std::abs(sample) >= 32767 ? 1 : 0;
     }
-    qInfo("across the stall: loudest sample %.0f, %d clipped", loudest, clipped);
+    // Each tick heard adds its energy: the ticks of the problems shown while the server was
+    // stopped must add none, bar what sounds of one cancelled as it starts.
+    const std::vector<double> &recorded = m_recorder->samples();
+    const double ticksHeard =
+        dot(recorded.data(), recorded.data(), recorded.size()) / m_autocorrelation[0];
+    qInfo("across the stall: loudest sample %.0f, %d clipped; %d problems shown, %d of them "
+          "while stopped, ticks' worth of sound heard %.2f",
+          loudest, clipped, problemsAfter + problemsWhileStopped, problemsWhileStopped, ticksHeard);
+    QVERIFY2(ticksHeard < problemsAfter + 0.5, "ticks came out late");
     QCOMPARE(clipped, 0);
     // Ticks 2 s apart never overlap; two let out together reach up to twice a tick's peak.
     QVERIFY2(loudest <= 1.5 * 8478, "ticks held by the server came out together");
