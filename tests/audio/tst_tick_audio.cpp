@@ -216,6 +216,7 @@ private slots:
     void secondStartWhileATickSoundsOverlapsIt();
     void startsFasterThanTicksEndAreAllHeard();
     void stalledServerLetsNoTickOutLate();
+    void windowClosesAtOnceWhileTheServerStalls();
 
 private:
     QComboBox *combo(const char *name) { return m_window->findChild<QComboBox *>(u(name)); }
@@ -527,6 +528,25 @@ void TickAudioTest::stalledServerLetsNoTickOutLate()
     QTest::qWait(1000);
     m_recorder->stop();
     expectEachHeardOnce(problems);
+}
+
+void TickAudioTest::windowClosesAtOnceWhileTheServerStalls()
+{
+    // The first tick's connection hangs on a stopped server; closing the window must not wait
+    // for it.
+    const pid_t server = qEnvironmentVariableIntValue("QUARNEL_PULSE_PID");
+    QVERIFY(server > 0);
+    combo("组合框_时间")->setCurrentIndex(11); // 不计时
+    QCOMPARE(kill(server, SIGSTOP), 0);
+    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
+    QTest::qWait(300);
+    QElapsedTimer closing;
+    closing.start();
+    m_window.reset();
+    const qint64 closeMs = closing.elapsed();
+    QCOMPARE(kill(server, SIGCONT), 0);
+    qInfo("closed in %lld ms with the server stopped", closeMs);
+    QCOMPARE_LT(closeMs, 100);
 }
 
 QTEST_MAIN(TickAudioTest)
