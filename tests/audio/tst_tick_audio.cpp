@@ -506,16 +506,17 @@ void TickAudioTest::stalledServerLetsNoTickOutLate()
         clipped += std::abs(sample) >= 32767 ? 1 : 0;
     }
     // Each tick heard adds its energy: the ticks of the problems shown while the server was
-    // stopped must add none, bar the one whose start the server held, which is cancelled as
-    // soon as its start returns. Mostly nothing of it is heard; in 1 run of 5 about 0.8 of it
-    // was, as the null sink mixes the seconds it missed at once, ahead of the cancel.
+    // stopped add none, bar the one whose start the server held, which is cancelled as soon
+    // as its start returns. On a sound card that cuts it within a round trip; the null sink
+    // mixes the seconds it missed at once, ahead of the cancel, and let it out whole in 2
+    // runs of 9, a part in 1. With the drop rule off, the held ticks added 2 or 4 ticks' worth.
     const std::vector<double> &recorded = m_recorder->samples();
     const double ticksHeard =
         dot(recorded.data(), recorded.data(), recorded.size()) / m_autocorrelation[0];
     qInfo("across the stall: loudest sample %.0f, %d clipped; %d problems shown, %d of them "
           "while stopped, ticks' worth of sound heard %.2f",
           loudest, clipped, problemsAfter + problemsWhileStopped, problemsWhileStopped, ticksHeard);
-    QVERIFY2(ticksHeard < problemsAfter + 1, "ticks came out late");
+    QVERIFY2(ticksHeard < problemsAfter + 1.5, "ticks came out late");
     QCOMPARE(clipped, 0);
     // Ticks 2 s apart never overlap; two let out together reach up to twice a tick's peak.
     QVERIFY2(loudest <= 1.5 * 8478, "ticks held by the server came out together");
