@@ -1,50 +1,19 @@
 #include "app/drill_window.h"
 
-#include "app/platform.h"
 #include "assets/embedded_assets.h"
 #include "engine/answer_hiding.h"
-#include "ui/deferred_tick_sound.h"
+#include "sound/tick_sound.h"
 #include "ui/main_window.h"
 #include "ui/main_window_view.h"
 #include "ui/precise_timer.h"
 
 #include <QAbstractButton>
-#include <QFile>
 
 #include <utility>
 
 namespace quarnel {
 
 namespace {
-
-QByteArray resourceBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-// The tick when the tick module cannot be placed: nothing is loaded from a guessed folder.
-class SilentTick final : public QObject, public ui::TickSound
-{
-public:
-    using QObject::QObject;
-    void play() override {}
-};
-
-// The tick as the module beside the program plays it; silent when the program's folder is
-// unknown, said once on stderr as for a module that does not load.
-ui::TickSound *makeTickSound(QObject *parent)
-{
-    const std::optional<QString> folder = platform::programFolder();
-    if (!folder) {
-        qWarning("Quarnel: no tick sound: the program's folder is unknown");
-        return new SilentTick(parent);
-    }
-    return new ui::DeferredTickSound(resourceBytes(assetPath(Asset::TickSound)),
-                                     *folder + u'/' + QStringLiteral(QUARNEL_TICK_MODULE), parent);
-}
 
 template<typename T>
 T *control(ui::MainWindow &window, const char *name)
@@ -57,11 +26,11 @@ T *control(ui::MainWindow &window, const char *name)
 } // namespace
 
 DrillWindow::DrillWindow(NumberSource &numbers, std::function<void()> showAbout,
-                         ui::TickSound *tick)
+                         sound::TickSound *tick)
     : m_window(std::make_unique<ui::MainWindow>())
 {
     if (tick == nullptr)
-        tick = makeTickSound(m_window.get());
+        tick = sound::createTickSound(assetPath(Asset::TickSound), m_window.get());
     m_view = std::make_unique<ui::MainWindowView>(*m_window, *tick);
     m_drill =
         std::make_unique<Drill>(*m_view, numbers, *control<ui::PreciseTimer>(*m_window, "时钟1"));

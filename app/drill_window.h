@@ -7,10 +7,13 @@
 
 namespace quarnel {
 
+namespace sound {
+class TickSound;
+} // namespace sound
+
 namespace ui {
 class MainWindow;
 class MainWindowView;
-class TickSound;
 } // namespace ui
 
 // The main window with the drill behind it. Here every event that runs program code is bound:
@@ -19,11 +22,10 @@ class TickSound;
 class DrillWindow final
 {
 public:
-    // `numbers` and `tick` must outlive this object. Without `tick`, the tick module beside
-    // the program plays the tick; when the program's folder cannot be known, nothing is
-    // loaded and the drill is silent.
+    // `numbers` and `tick` must outlive this object. Without `tick`, the system's tick player
+    // plays the tick.
     explicit DrillWindow(NumberSource &numbers, std::function<void()> showAbout = {},
-                         ui::TickSound *tick = nullptr);
+                         sound::TickSound *tick = nullptr);
     ~DrillWindow();
     DrillWindow(const DrillWindow &) = delete;
     DrillWindow &operator=(const DrillWindow &) = delete;

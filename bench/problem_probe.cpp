@@ -28,6 +28,8 @@
 
 #include "proc_status.h"
 
+#include <tick_recording.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -58,8 +60,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int rate = 22050; // the tick's own rate
-constexpr double samplesPerMs = rate / 1000.0;
+using quarnel::test::correlation;
+using quarnel::test::dot;
+using quarnel::test::samplesPerMs;
+
+constexpr int rate = quarnel::test::tickRate;
 constexpr int silenceThreshold = 300; // the tick peaks at about 8500; the null sink is exact 0
 
 Clock::time_point probeStart = Clock::now();
@@ -285,31 +290,6 @@ private:
 
 // --- the sound -------------------------------------------------------------------------------
 
-std::vector<double> readTick(const std::string &path)
-{
-    const std::string wav = readFile(path);
-    const auto u32 = [&](std::size_t at) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, wav.data() + at, 4);
-        return value;
-    };
-    std::vector<double> samples;
-    // RIFF, then chunks: find "data".
-    for (std::size_t at = 12; at + 8 <= wav.size();) {
-        const std::uint32_t size = u32(at + 4);
-        if (wav.compare(at, 4, "data") == 0) {
-            for (std::size_t i = at + 8; i + 1 < wav.size() && i < at + 8 + size; i += 2) {
-                std::int16_t sample = 0;
-                std::memcpy(&sample, wav.data() + i, 2);
-                samples.push_back(sample);
-            }
-            break;
-        }
-        at += 8 + size + (size & 1U);
-    }
-    return samples;
-}
-
 struct Segment
 {
     std::size_t first = 0; // index of samples[0] in the whole recording
@@ -328,77 +308,23 @@ class SoundWatch final
 {
 public:
     explicit SoundWatch(const std::string &source)
+        : m_parec(source)
     {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            fail();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        const std::string device = "--device=" + source;
-        const std::string rateOption = "--rate=" + std::to_string(rate);
-        std::vector<std::string> args{"parec",
-                                      device,
-                                      "--raw",
-                                      "--format=s16le",
-                                      "--channels=1",
-                                      rateOption,
-                                      "--latency-msec=10"};
-        std::vector<char *> argv;
-        for (std::string &arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&m_parec, "parec", &actions, nullptr, argv.data(), environ) != 0)
-            fail();
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        m_fd = pipeFds[0];
+        if (!m_parec.ok()) {
+            std::fprintf(stderr, "problem_probe: cannot start parec: %s\n", std::strerror(errno));
+            std::exit(1);
+        }
     }
-    ~SoundWatch()
-    {
-        stop();
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    SoundWatch(const SoundWatch &) = delete;
-    SoundWatch &operator=(const SoundWatch &) = delete;
 
-    [[nodiscard]] int fd() const { return m_fd; }
-    [[nodiscard]] std::size_t sampleCount() const { return m_count; }
+    [[nodiscard]] int fd() const { return m_parec.fd(); }
+    [[nodiscard]] std::size_t sampleCount() const { return m_parec.sampleCount(); }
 
     void collect()
     {
-        std::array<char, 16384> buffer{};
-        const ssize_t got = ::read(m_fd, buffer.data(), buffer.size());
-        const double at = nowMs();
-        if (got <= 0) {
-            if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-                close(m_fd);
-                m_fd = -1;
-            }
-            return;
-        }
-        m_pending.append(buffer.data(), static_cast<std::size_t>(got));
-        const std::size_t whole = m_pending.size() & ~std::size_t{1};
-        for (std::size_t i = 0; i < whole; i += 2) {
-            std::int16_t sample = 0;
-            std::memcpy(&sample, m_pending.data() + i, 2);
-            take(sample);
-        }
-        m_pending.erase(0, whole);
-        if (whole > 0)
-            m_arrivals.push_back({at, m_count});
+        m_parec.collect(nowMs(), [this](std::int16_t sample) { take(sample); });
     }
 
-    void stop()
-    {
-        if (m_parec > 0) {
-            kill(m_parec, SIGTERM);
-            waitpid(m_parec, nullptr, 0);
-            m_parec = 0;
-        }
-    }
+    void stop() { m_parec.stop(); }
 
     // Places every tick found by matching `tick` against the recording.
     [[nodiscard]] std::vector<Tick> ticks(const std::vector<double> &tick) const
@@ -424,7 +350,7 @@ public:
                 continue;
             Tick placed;
             placed.at = segment.first + best;
-            placed.ms = timeOf(placed.at);
+            placed.ms = m_parec.timeOf(placed.at);
             placed.match = correlation(segment.samples.data() + best, tick.data(), length);
             double tickEnergy = 0;
             for (const double sample : tick)
@@ -436,60 +362,10 @@ public:
     }
 
 private:
-    struct Arrival
-    {
-        double ms;
-        std::size_t samplesSoFar;
-    };
-
-    [[noreturn]] static void fail()
-    {
-        std::fprintf(stderr, "problem_probe: cannot start parec: %s\n", std::strerror(errno));
-        std::exit(1);
-    }
-
-    static double dot(const std::int16_t *a, const double *b, std::size_t n)
-    {
-        double sum = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += a[i] * b[i];
-        return sum;
-    }
-
-    static double correlation(const std::int16_t *a, const double *b, std::size_t n)
-    {
-        double aa = 0;
-        double bb = 0;
-        double ab = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto sample = static_cast<double>(a[i]);
-            aa += sample * sample;
-            bb += b[i] * b[i];
-            ab += sample * b[i];
-        }
-        return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
-    }
-
-    // A sample's time: the tightest upper bound from the pieces that arrived after it.
-    [[nodiscard]] double timeOf(std::size_t index) const
-    {
-        auto arrival = std::lower_bound(
-            m_arrivals.begin(), m_arrivals.end(), index + 1,
-            [](const Arrival &a, std::size_t count) { return a.samplesSoFar < count; });
-        double best = INFINITY;
-        for (; arrival != m_arrivals.end(); ++arrival) {
-            const double behind = static_cast<double>(arrival->samplesSoFar - index) / samplesPerMs;
-            if (behind > 500)
-                break;
-            best = std::min(best, arrival->ms - behind);
-        }
-        return best;
-    }
-
     // Keeps the last few seconds; cuts out a segment around every rise from silence.
     void take(std::int16_t sample)
     {
-        const std::size_t index = m_count++;
+        const std::size_t index = m_taken++;
         m_recent.push_back(sample);
         const auto before = static_cast<std::size_t>(100 * samplesPerMs);
         const auto after = static_cast<std::size_t>(450 * samplesPerMs);
@@ -514,11 +390,8 @@ private:
         }
     }
 
-    pid_t m_parec = 0;
-    int m_fd = -1;
-    std::string m_pending;
-    std::size_t m_count = 0;
-    std::vector<Arrival> m_arrivals;
+    quarnel::test::ParecRecording m_parec;
+    std::size_t m_taken = 0;
     std::vector<std::int16_t> m_recent;
     std::size_t m_recentFirst = 0;
     std::size_t m_armedFrom = 0;
@@ -573,7 +446,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<SoundWatch> sound;
     std::vector<double> tick;
     if (!options.source.empty()) {
-        tick = readTick(options.tickWav);
+        tick = quarnel::test::wavSamples(readFile(options.tickWav));
         if (tick.empty()) {
             std::fprintf(stderr, "problem_probe: no samples in %s\n", options.tickWav.c_str());
             return 1;

@@ -16,7 +16,7 @@ echo "check-package: $deb"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/libexec/quarnel/quarnel ./usr/libexec/quarnel/SkinH_EL.dll \
-    ./usr/libexec/quarnel/quarnel-tick.so ./usr/bin/quarnel \
+    ./usr/bin/quarnel \
     ./usr/share/applications/org.quarnel.Quarnel.desktop \
     ./usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/org.quarnel.Quarnel.png \
@@ -36,7 +36,7 @@ lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null || true)
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "check-package: Depends: $depends"
-for dependency in libqt6widgets6 libpulse0 liblzma5 qt6-qpa-plugins fonts-noto-cjk; do
+for dependency in libqt6widgets6 libcanberra0 libcanberra-pulse liblzma5 qt6-qpa-plugins fonts-noto-cjk; do
     grep -q "$dependency" <<<"$depends" || fail "Depends lacks $dependency"
 done
 

@@ -1,7 +1,7 @@
 #include "main_window_view.h"
 
+#include "sound/tick_sound.h"
 #include "ui/caption_label.h"
-#include "ui/tick_sound.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ T *control(QWidget &window, const char *name)
 
 } // namespace
 
-MainWindowView::MainWindowView(QWidget &window, TickSound &tick)
+MainWindowView::MainWindowView(QWidget &window, sound::TickSound &tick)
     : m_labels{control<CaptionLabel>(window, "标签_20以内的和"),
                control<CaptionLabel>(window, "标签_20以内数1"),
                control<CaptionLabel>(window, "标签_20以内数2"),

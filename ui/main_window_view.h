@@ -7,16 +7,19 @@
 class QComboBox;
 class QWidget;
 
+namespace quarnel::sound {
+class TickSound;
+}
+
 namespace quarnel::ui {
 
 class CaptionLabel;
-class TickSound;
 
 // The drill's view of the main window: its four labels, its two selectors and the tick sound.
 class MainWindowView final : public DrillView
 {
 public:
-    MainWindowView(QWidget &window, TickSound &tick);
+    MainWindowView(QWidget &window, sound::TickSound &tick);
 
     void setCaption(Label label, std::string_view text) override;
     void setLabelVisible(Label label, bool visible) override;
@@ -30,7 +33,7 @@ private:
 
     std::array<CaptionLabel *, 4> m_labels{};
     std::array<QComboBox *, 2> m_selectors{};
-    TickSound &m_tick;
+    sound::TickSound &m_tick;
 };
 
 } // namespace quarnel::ui

@@ -6,7 +6,7 @@
 #include "engine/random_source.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
-#include "ui/tick_sound.h"
+#include "sound/tick_sound.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,7 +28,7 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-class CountingTick final : public quarnel::ui::TickSound
+class CountingTick final : public quarnel::sound::TickSound
 {
 public:
     void play() override { ++plays; }

@@ -2,7 +2,8 @@
 // in the real main window, recorded from the null sink's monitor with parec, must hold one
 // full-length tick for every problem shown, starting within 50 ms of the problem, and
 // nothing else; a second Start while a tick still sounds must add a second full tick, and so
-// must Starts that come faster than the player's streams come free.
+// must Starts that come faster than ticks end; and a server that stalls must not release the
+// ticks it held all at once.
 //
 // One clock for both sides: this process records when problems are shown, and timestamps the
 // recording's pieces as they arrive, so every recorded sample gets a time on the same clock.
@@ -13,16 +14,17 @@
 #include "engine/random_source.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
-#include "ui/tick_player.h"
+
+#include <tick_recording.h>
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTest>
-#include <QtEndian>
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -34,14 +36,15 @@
 #include <vector>
 
 using quarnel::RandomSource;
+using quarnel::test::correlation;
+using quarnel::test::dot;
+using quarnel::test::samplesPerMs;
 using quarnel::ui::MainWindow;
 using quarnel::ui::PreciseTimer;
-using quarnel::ui::TickPlayer;
 
 namespace {
 
-constexpr int rate = 22050; // the tick's own rate; the server converts to and fro
-constexpr double samplesPerMs = rate / 1000.0;
+constexpr int rate = quarnel::test::tickRate;
 // How far, in samples either way, the filter that fits a tick to its recording reaches.
 constexpr std::size_t reach = 8;
 
@@ -50,42 +53,13 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QObject *childInheriting(const QObject &root, const char *className)
-{
-    const QList<QObject *> children = root.findChildren<QObject *>();
-    const auto found = std::ranges::find_if(
-        children, [className](const QObject *child) { return child->inherits(className); });
-    return found == children.end() ? nullptr : *found;
-}
-
-// The tick's samples. Its layout is fixed: "fmt " of 16 bytes, then "data".
 std::vector<double> tickSamples()
 {
     QFile file(quarnel::assetPath(quarnel::Asset::TickSound));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray wav = file.readAll();
-    if (wav.size() < 44 || wav.mid(36, 4) != "data")
-        return {};
-    const qsizetype count = qFromLittleEndian<quint32>(wav.constData() + 40) / 2;
-    std::vector<double> samples;
-    for (qsizetype i = 0; i < count && 44 + 2 * i + 1 < wav.size(); ++i)
-        samples.push_back(qFromLittleEndian<qint16>(wav.constData() + 44 + 2 * i));
-    return samples;
-}
-
-double dot(const double *a, const double *b, std::size_t n)
-{
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        sum += a[i] * b[i];
-    return sum;
-}
-
-double correlation(const double *a, const double *b, std::size_t n)
-{
-    const double denominator = std::sqrt(dot(a, a, n) * dot(b, b, n));
-    return denominator > 0 ? dot(a, b, n) / denominator : 0;
+    return quarnel::test::wavSamples(wav.toStdString());
 }
 
 // Solves a x = b for a symmetric positive definite `a` (n by n, by rows), by Cholesky: `b`
@@ -156,81 +130,43 @@ std::vector<std::vector<double>> fitTogether(const std::vector<double> &recorded
     return sounded;
 }
 
-// Records the null sink's monitor with parec, noting when each piece arrives.
+// Records the null sink's monitor, on this process's event loop and clock.
 class Recorder
 {
 public:
     bool start(const QString &sink)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { collect(); });
         m_clock.start();
-        m_process.start(u("parec"),
-                        {u("--device=") + sink + u(".monitor"), u("--raw"), u("--format=s16le"),
-                         u("--channels=1"), QStringLiteral("--rate=%1").arg(rate),
-                         u("--latency-msec=10")});
-        return m_process.waitForStarted(5000);
+        m_parec =
+            std::make_unique<quarnel::test::ParecRecording>((sink + u(".monitor")).toStdString());
+        if (!m_parec->ok())
+            return false;
+        m_notifier = std::make_unique<QSocketNotifier>(m_parec->fd(), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { collect(); });
+        return true;
     }
     void stop()
     {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-        collect();
+        m_notifier.reset();
+        m_parec->stop();
+        while (m_parec->fd() >= 0)
+            collect();
     }
     [[nodiscard]] double now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
     [[nodiscard]] const std::vector<double> &samples() const { return m_samples; }
-
-    // The time at which sample `index` was played, at the latest: every piece that arrived
-    // soon after it bounds it.
-    [[nodiscard]] double timeOf(std::size_t index) const
-    {
-        double best = std::numeric_limits<double>::infinity();
-        for (const Arrival &arrival : m_arrivals) {
-            if (arrival.samplesSoFar < index + 1)
-                continue;
-            const double behind = static_cast<double>(arrival.samplesSoFar - index) / samplesPerMs;
-            if (behind > 500)
-                break;
-            best = std::min(best, arrival.atMs - behind);
-        }
-        return best;
-    }
-    // The sample played at time `ms`, near enough to bound a search.
-    [[nodiscard]] std::size_t indexAt(double ms) const
-    {
-        double firstAt = std::numeric_limits<double>::infinity();
-        for (const Arrival &arrival : m_arrivals)
-            firstAt = std::min(firstAt, arrival.atMs - static_cast<double>(arrival.samplesSoFar) /
-                                                           samplesPerMs);
-        const double index = (ms - firstAt) * samplesPerMs;
-        return static_cast<std::size_t>(
-            std::clamp(index, 0.0, static_cast<double>(m_samples.size())));
-    }
+    [[nodiscard]] double timeOf(std::size_t index) const { return m_parec->timeOf(index); }
+    [[nodiscard]] std::size_t indexAt(double ms) const { return m_parec->indexAt(ms); }
 
 private:
-    struct Arrival
-    {
-        double atMs;
-        std::size_t samplesSoFar;
-    };
-
     void collect()
     {
-        const double at = now();
-        m_pending += m_process.readAllStandardOutput();
-        const qsizetype whole = m_pending.size() & ~qsizetype{1};
-        for (qsizetype i = 0; i < whole; i += 2)
-            m_samples.push_back(qFromLittleEndian<qint16>(m_pending.constData() + i));
-        m_pending.remove(0, whole);
-        if (whole > 0)
-            m_arrivals.push_back({at, m_samples.size()});
+        m_parec->collect(now(), [this](std::int16_t sample) { m_samples.push_back(sample); });
     }
 
-    QProcess m_process;
     QElapsedTimer m_clock;
-    QByteArray m_pending;
+    std::unique_ptr<quarnel::test::ParecRecording> m_parec;
+    std::unique_ptr<QSocketNotifier> m_notifier;
     std::vector<double> m_samples;
-    std::vector<Arrival> m_arrivals;
 };
 
 struct Tick
@@ -280,8 +216,8 @@ private slots:
     void everyProblemOfA2SecondDrillHasItsTick();
     void secondStartWhileATickSoundsOverlapsIt();
     void startsFasterThanTicksEndAreAllHeard();
-    void tickComesBackWhenItsSampleIsGone();
-    void qtPlayerBeyondItsStreamsFollowsTheOldest();
+    void stalledServerLetsNoTickOutLate();
+    void windowClosesAtOnceWhileTheServerStalls();
 
 private:
     QComboBox *combo(const char *name) { return m_window->findChild<QComboBox *>(u(name)); }
@@ -299,8 +235,6 @@ private:
     // Records `sink`'s monitor from now on, once half a second of silence is in: the recording
     // then runs before anything sounds.
     bool startRecording(const QString &sink);
-    // Adds a null sink that rewinds, makes it the default output and records it instead.
-    bool recordRewindingSink();
 
     std::vector<double> m_tick;
     std::vector<double> m_autocorrelation; // of the tick, by lag
@@ -308,7 +242,6 @@ private:
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<quarnel::DrillWindow> m_bound;
     MainWindow *m_window = nullptr;
-    QString m_rewindingModule; // pactl's index of the sink recordRewindingSink() added
 };
 
 void TickAudioTest::initTestCase()
@@ -340,11 +273,6 @@ void TickAudioTest::cleanup()
     if (m_recorder)
         m_recorder->stop();
     m_recorder.reset();
-    if (!m_rewindingModule.isEmpty()) {
-        QProcess::execute(u("pactl"),
-                          {u("set-default-sink"), qEnvironmentVariable("QUARNEL_NULL_SINK")});
-        QProcess::execute(u("pactl"), {u("unload-module"), std::exchange(m_rewindingModule, {})});
-    }
 }
 
 bool TickAudioTest::startRecording(const QString &sink)
@@ -354,22 +282,6 @@ bool TickAudioTest::startRecording(const QString &sink)
     m_recorder = std::make_unique<Recorder>();
     return m_recorder->start(sink) &&
            QTest::qWaitFor([this] { return m_recorder->samples().size() > rate / 2; }, 10000);
-}
-
-bool TickAudioTest::recordRewindingSink()
-{
-    const QString sink = u("quarnel_rewinding");
-    QProcess load;
-    load.start(u("pactl"), {u("load-module"), u("module-null-sink"), u("sink_name=") + sink});
-    if (!load.waitForFinished(5000) || load.exitStatus() != QProcess::NormalExit ||
-        load.exitCode() != 0)
-        return false;
-    m_rewindingModule = QString::fromLatin1(load.readAllStandardOutput().trimmed());
-    if (QProcess::execute(u("pactl"), {u("set-default-sink"), sink}) != 0)
-        return false;
-    return startRecording(sink) &&
-           QTest::qWaitFor(
-               [&] { return QMediaDevices::defaultAudioOutput().id() == sink.toUtf8(); }, 10000);
 }
 
 std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAtMs,
@@ -564,56 +476,85 @@ void TickAudioTest::startsFasterThanTicksEndAreAllHeard()
     expectEachHeardOnce(problems);
 }
 
-void TickAudioTest::tickComesBackWhenItsSampleIsGone()
+void TickAudioTest::stalledServerLetsNoTickOutLate()
 {
-    combo("组合框_时间")->setCurrentIndex(11); // 不计时
+    // A sound server stopped for 5 s in the middle of a drill: the ticks of the problems shown
+    // meanwhile must not all come out at once when it resumes (they did, at twice a tick's
+    // peak, and more of them clipped), and the drill ticks again after it.
+    const pid_t server = qEnvironmentVariableIntValue("QUARNEL_PULSE_PID");
+    QVERIFY(server > 0);
+    combo("组合框_时间")->setCurrentIndex(0); // 每题2秒
+    int problemsWhileStopped = 0;
+    int problemsHeard = 1; // Start's
+    bool stopped = false;
+    connect(m_window->findChild<PreciseTimer *>(u("时钟1")), &PreciseTimer::tick, this,
+            [&] { ++(stopped ? problemsWhileStopped : problemsHeard); });
+    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
+    QTest::qWait(500);
+
+    QCOMPARE(kill(server, SIGSTOP), 0);
+    stopped = true;
+    // The window goes on drilling: nothing that plays the tick waits for the server.
+    QTest::qWait(5000);
+    stopped = false;
+    QCOMPARE(kill(server, SIGCONT), 0);
+    QCOMPARE_GE(problemsWhileStopped, 2);
+    QTest::qWait(1500);
+    m_recorder->stop();
+    const int problemsAfter = problemsHeard;
+
+    double loudest = 0;
+    int clipped = 0;
+    for (const double sample : m_recorder->samples()) {
+        loudest = std::max(loudest, std::abs(sample));
+        clipped += std::abs(sample) >= 32767 ? 1 : 0;
+    }
+    // Each tick heard adds its energy: the ticks of the problems shown while the server was
+    // stopped add none, bar the one whose start the server held, which is cancelled as soon
+    // as its start returns. On a sound card that cuts it within a round trip; the null sink
+    // mixes the seconds it missed at once, ahead of the cancel, and let it out whole in 2
+    // runs of 9, a part in 1. With the drop rule off, the held ticks added 2 or 4 ticks' worth.
+    const std::vector<double> &recorded = m_recorder->samples();
+    const double ticksHeard =
+        dot(recorded.data(), recorded.data(), recorded.size()) / m_autocorrelation[0];
+    qInfo("across the stall: loudest sample %.0f, %d clipped; %d problems shown, %d of them "
+          "while stopped, ticks' worth of sound heard %.2f",
+          loudest, clipped, problemsAfter + problemsWhileStopped, problemsWhileStopped, ticksHeard);
+    QVERIFY2(ticksHeard < problemsAfter + 1.5, "ticks came out late");
+    QCOMPARE(clipped, 0);
+    // Ticks 2 s apart never overlap; two let out together reach up to twice a tick's peak.
+    QVERIFY2(loudest <= 1.5 * 8478, "ticks held by the server came out together");
+
+    QVERIFY(startRecording(qEnvironmentVariable("QUARNEL_NULL_SINK")));
     std::vector<double> problems;
-    problems.push_back(m_recorder->now());
-    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
-    QTest::qWait(600);
-
-    // The player was made by the tick module, whose copy of its type is not this test's.
-    const QObject *player = childInheriting(*m_window, "quarnel::ui::PulseTickPlayer");
-    if (!player)
-        QSKIP("the tick module plays through Qt Multimedia here");
-    QVERIFY(player->property("ready").toBool());
-    const QString sample = QString::fromLatin1(player->property("sampleName").toByteArray());
-    QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("remove-sample"), sample}),
-             0);
-
-    problems.push_back(m_recorder->now());
-    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
-    QTest::qWait(600);
-    problems.push_back(m_recorder->now());
-    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
+    connect(m_window->findChild<PreciseTimer *>(u("时钟1")), &PreciseTimer::tick, this,
+            [&] { problems.push_back(m_recorder->now()); });
+    QTRY_VERIFY_WITH_TIMEOUT(problems.size() >= 2, 10000);
+    QTest::mouseClick(button("按钮_停止"), Qt::LeftButton);
+    problems.resize(2);
     QTest::qWait(1000);
     m_recorder->stop();
-
     expectEachHeardOnce(problems);
 }
 
-void TickAudioTest::qtPlayerBeyondItsStreamsFollowsTheOldest()
+void TickAudioTest::windowClosesAtOnceWhileTheServerStalls()
 {
-    // The Qt Multimedia player (Windows and macOS) plays faster than its streams come free:
-    // the plays beyond its streams take the stream of the oldest tick, and every tick is
-    // still heard whole.
-    //
-    // Qt's PulseAudio streams ask for a deep buffer and start a sound at once only because
-    // the sink rewinds to mix it in; the test server's sink does not rewind (see
-    // with-pulseaudio.sh), and there a tick played so came a second late or was lost in 2 runs
-    // of 6. So this player plays into a second null sink that rewinds, as a sound card's does.
-    QVERIFY(recordRewindingSink());
-    QFile file(quarnel::assetPath(quarnel::Asset::TickSound));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    TickPlayer player(file.readAll());
-    const std::vector<double> problems =
-        every100Ms(TickPlayer::maxOutputs + 3, [&player] { player.play(); });
-    QTest::qWait(1500);
-    m_recorder->stop();
-
-    QCOMPARE(player.outputCount(), TickPlayer::maxOutputs);
-    // The rewinds leave their mark in the recording: up to about 250 left over.
-    expectEachHeardOnce(problems, 1000);
+    // The first tick's connection hangs on a stopped server; closing the window must not wait
+    // for it.
+    const pid_t server = qEnvironmentVariableIntValue("QUARNEL_PULSE_PID");
+    QVERIFY(server > 0);
+    combo("组合框_时间")->setCurrentIndex(11); // 不计时
+    QCOMPARE(kill(server, SIGSTOP), 0);
+    QTest::mouseClick(button("按钮_20以内分"), Qt::LeftButton);
+    QTest::qWait(300);
+    QElapsedTimer closing;
+    closing.start();
+    m_window = nullptr;
+    m_bound.reset();
+    const qint64 closeMs = closing.elapsed();
+    QCOMPARE(kill(server, SIGCONT), 0);
+    qInfo("closed in %lld ms with the server stopped", closeMs);
+    QCOMPARE_LT(closeMs, 100);
 }
 
 QTEST_MAIN(TickAudioTest)

@@ -21,6 +21,8 @@ pulse_pid=
 
 cleanup() {
     if [ -n "$pulse_pid" ]; then
+        # A test that stopped the server (kill -STOP) and failed before resuming it.
+        kill -CONT "$pulse_pid" 2>/dev/null || true
         kill "$pulse_pid" 2>/dev/null || true
         wait "$pulse_pid" 2>/dev/null || true
     fi

@@ -9,7 +9,7 @@
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
-#include "ui/tick_sound.h"
+#include "sound/tick_sound.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -31,7 +31,7 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-class SilentTick final : public quarnel::ui::TickSound
+class SilentTick final : public quarnel::sound::TickSound
 {
 public:
     void play() override {}

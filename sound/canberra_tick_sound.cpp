@@ -1,0 +1,121 @@
+// The tick on Linux: libcanberra, as desktop notifications play their sounds, through its
+// PulseAudio backend (PipeWire serves that protocol too).
+
+#include "sound/tick_queue.h"
+
+#include <QFile>
+
+#include <canberra.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+namespace quarnel::sound {
+
+namespace {
+
+// libcanberra plays files, not memory, and the program writes no file but its skin library:
+// the tick goes to it as the path of a sealed memory file.
+int sealedMemoryFile(const QByteArray &bytes)
+{
+    const int fd = memfd_create("quarnel-tick.wav", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t now = write(fd, bytes.constData() + written,
+                                  static_cast<std::size_t>(bytes.size() - written));
+        if (now <= 0) {
+            close(fd);
+            return -1;
+        }
+        written += now;
+    }
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    return fd;
+}
+
+class CanberraOutput final : public TickOutput
+{
+public:
+    explicit CanberraOutput(const QByteArray &wavFile)
+        : m_fd(wavFile.isEmpty() ? -1 : sealedMemoryFile(wavFile))
+        , m_path("/proc/self/fd/" + std::to_string(m_fd))
+    {}
+    ~CanberraOutput() override
+    {
+        if (m_context)
+            ca_context_destroy(m_context);
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CanberraOutput(const CanberraOutput &) = delete;
+    CanberraOutput &operator=(const CanberraOutput &) = delete;
+
+    bool open(Finished finished) override
+    {
+        if (m_context)
+            ca_context_destroy(std::exchange(m_context, nullptr));
+        if (m_fd < 0)
+            return false;
+        m_finished = std::move(finished);
+        ca_context *context = nullptr;
+        if (ca_context_create(&context) != CA_SUCCESS)
+            return false;
+        // PulseAudio alone: with no sound server the drill is silent, as it is with every
+        // other desktop sound, rather than taking the sound card from under the desktop.
+        ca_context_set_driver(context, "pulse");
+        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quarnel",
+                                CA_PROP_APPLICATION_ID, "org.quarnel.Quarnel",
+                                CA_PROP_APPLICATION_ICON_NAME, "org.quarnel.Quarnel", nullptr);
+        if (ca_context_open(context) != CA_SUCCESS) {
+            ca_context_destroy(context);
+            return false;
+        }
+        m_context = context;
+        return true;
+    }
+
+    bool start(std::uint32_t id) override
+    {
+        ca_proplist *properties = nullptr;
+        if (ca_proplist_create(&properties) != CA_SUCCESS)
+            return false;
+        ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, m_path.c_str());
+        ca_proplist_sets(properties, CA_PROP_MEDIA_NAME, "Quarnel tick");
+        // The drill's own sound: "event", the default, would follow the desktop's alert
+        // volume, and "music" or "video" would pause for a call.
+        ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, "game");
+        const int result =
+            ca_context_play_full(m_context, id, properties, &CanberraOutput::ended, this);
+        ca_proplist_destroy(properties);
+        return result == CA_SUCCESS;
+    }
+
+    void cancel(std::uint32_t id) override { ca_context_cancel(m_context, id); }
+
+private:
+    static void ended(ca_context *, std::uint32_t id, int, void *self)
+    {
+        static_cast<CanberraOutput *>(self)->m_finished(id);
+    }
+
+    int m_fd;
+    std::string m_path;
+    ca_context *m_context = nullptr;
+    Finished m_finished;
+};
+
+} // namespace
+
+TickSound *createTickSound(const QString &resourcePath, QObject *parent)
+{
+    QFile file(resourcePath);
+    const QByteArray wavFile = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return new TickQueue(std::make_unique<CanberraOutput>(wavFile), parent);
+}
+
+} // namespace quarnel::sound

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sound/tick_sound.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace quarnel::sound {
+
+// What plays the tick for a TickQueue, called on the queue's worker thread alone. Any call may
+// block for as long as the sound server keeps it waiting.
+class TickOutput
+{
+public:
+    using Finished = std::function<void(std::uint32_t id)>;
+
+    virtual ~TickOutput() = default;
+    // Makes the output ready, afresh if it was open; false when there is none (no sound
+    // server). `finished` is called, from any thread, for every tick that has started and
+    // then played out or been cancelled.
+    virtual bool open(Finished finished) = 0;
+    // Starts tick `id`, returning once it sounds; false when it could not start.
+    virtual bool start(std::uint32_t id) = 0;
+    // Stops tick `id`.
+    virtual void cancel(std::uint32_t id) = 0;
+
+protected:
+    TickOutput() = default;
+    TickOutput(const TickOutput &) = default;
+    TickOutput &operator=(const TickOutput &) = default;
+};
+
+// Hands plays to a TickOutput on a thread of its own, so that neither connecting to the sound
+// server nor a server that stalls ever holds up the caller's thread. Plays asked for while the
+// output opens are started once it is ready; every play follows TickSound's rule: it is
+// dropped if it has not started within maxDelayMs (one that starts later than that is
+// cancelled at once), and a play that finds maxSounding ticks sounding waits for one of them
+// to end within that time.
+class TickQueue final : public QObject, public TickSound
+{
+    Q_OBJECT
+
+public:
+    explicit TickQueue(std::unique_ptr<TickOutput> output, QObject *parent = nullptr);
+    // Returns at once: a worker still held by a stalled server ends on its own when let go.
+    ~TickQueue() override;
+
+    void play() override;
+
+    // Ticks started so far and ticks dropped, for tests.
+    [[nodiscard]] int startedCount() const;
+    [[nodiscard]] int droppedCount() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace quarnel::sound

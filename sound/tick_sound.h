@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+namespace quarnel::sound {
+
+// Plays the tick: play() returns at once, and a play while an earlier one still sounds
+// overlaps it. A tick that cannot start within `maxDelayMs` of its play() is dropped (a tick
+// heard seconds late is worse than none), at most `maxSounding` sound at once, and a failure
+// to play is silent.
+class TickSound
+{
+public:
+    static constexpr int maxDelayMs = 250;
+    // A held-down key repeats Start 30 times a second.
+    static constexpr int maxSounding = 8;
+
+    virtual ~TickSound() = default;
+    virtual void play() = 0;
+
+protected:
+    TickSound() = default;
+    TickSound(const TickSound &) = default;
+    TickSound &operator=(const TickSound &) = default;
+};
+
+// The tick player of this system, playing the WAV file held in the Qt resource
+// `resourcePath`, owned by `parent`. Nothing connects to a sound server before the first play.
+[[nodiscard]] TickSound *createTickSound(const QString &resourcePath, QObject *parent);
+
+} // namespace quarnel::sound

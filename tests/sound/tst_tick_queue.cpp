@@ -1,0 +1,146 @@
+// The rule every tick follows, against an output that is as slow as a table row makes it:
+// a play returns at once whatever the output does, ticks asked for while the output opens
+// start once it is ready, and a tick that cannot start within 250 ms, or finds 8 sounding for
+// longer than that, is dropped instead of coming out late. The real output is heard in
+// tests/audio.
+#include "sound/tick_queue.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using quarnel::sound::TickOutput;
+using quarnel::sound::TickQueue;
+
+namespace {
+
+struct Timing
+{
+    int openMs = 0;         // opening takes so long
+    bool openFails = false; // no sound server
+    int startMs = 0;        // each start takes so long (a stalled server)
+    int soundMs = 0;        // each tick sounds so long once started
+};
+
+struct Record
+{
+    std::atomic<int> opens = 0;
+    std::atomic<int> started = 0;
+    std::atomic<int> cancelled = 0;
+};
+
+class SlowOutput final : public TickOutput
+{
+public:
+    SlowOutput(Timing timing, std::shared_ptr<Record> record)
+        : m_timing(timing)
+        , m_record(std::move(record))
+    {}
+    SlowOutput(const SlowOutput &) = delete;
+    SlowOutput &operator=(const SlowOutput &) = delete;
+    ~SlowOutput() override = default; // joins the sounding ticks before `m_finished` goes
+
+    bool open(Finished finished) override
+    {
+        ++m_record->opens;
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.openMs));
+        m_finished = std::move(finished);
+        return !m_timing.openFails;
+    }
+    bool start(std::uint32_t id) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.startMs));
+        ++m_record->started;
+        m_sounding.emplace_back([this, id] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.soundMs));
+            m_finished(id);
+        });
+        return true;
+    }
+    void cancel(std::uint32_t) override { ++m_record->cancelled; }
+
+private:
+    Timing m_timing;
+    std::shared_ptr<Record> m_record;
+    Finished m_finished;
+    std::vector<std::jthread> m_sounding;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Timing)
+
+class TickQueueTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachPlayStartsInTimeOrNotAtAll_data();
+    void eachPlayStartsInTimeOrNotAtAll();
+    void noServerIsTriedAgainWithTheNextPlay();
+};
+
+void TickQueueTest::eachPlayStartsInTimeOrNotAtAll_data()
+{
+    QTest::addColumn<Timing>("timing");
+    QTest::addColumn<int>("plays"); // asked for at once
+    QTest::addColumn<int>("started");
+    QTest::addColumn<int>("cancelled"); // started late, stopped at once
+    QTest::addColumn<int>("dropped");
+
+    QTest::newRow("ready output") << Timing{0, false, 0, 400} << 2 << 2 << 0 << 0;
+    // Two quick Starts right after launch.
+    QTest::newRow("asked for while opening") << Timing{150, false, 0, 400} << 2 << 2 << 0 << 0;
+    QTest::newRow("opening takes too long") << Timing{400, false, 0, 400} << 2 << 0 << 0 << 2;
+    QTest::newRow("no sound server") << Timing{0, true, 0, 400} << 2 << 0 << 0 << 2;
+    // A server stopped with SIGSTOP: the tick it held comes too late and is stopped, those
+    // asked for meanwhile are dropped, and none comes out with the others when it resumes.
+    QTest::newRow("stalled server") << Timing{0, false, 600, 400} << 3 << 1 << 1 << 3;
+    QTest::newRow("more than 8 sounding") << Timing{0, false, 0, 1000} << 10 << 8 << 0 << 2;
+    QTest::newRow("a tick ends in time for the 9th")
+        << Timing{0, false, 0, 100} << 10 << 10 << 0 << 0;
+}
+
+void TickQueueTest::eachPlayStartsInTimeOrNotAtAll()
+{
+    QFETCH(Timing, timing);
+    QFETCH(int, plays);
+    QFETCH(int, started);
+    QFETCH(int, cancelled);
+    QFETCH(int, dropped);
+
+    auto record = std::make_shared<Record>();
+    TickQueue queue(std::make_unique<SlowOutput>(timing, record));
+    QElapsedTimer asking;
+    asking.start();
+    for (int i = 0; i < plays; ++i)
+        queue.play();
+    // However slow the output, the caller is never held up.
+    QCOMPARE_LT(asking.elapsed(), 20);
+
+    QTRY_COMPARE_WITH_TIMEOUT(queue.startedCount() + queue.droppedCount(), plays, 5000);
+    QCOMPARE(record->started.load(), started);
+    QCOMPARE(record->cancelled.load(), cancelled);
+    QCOMPARE(queue.droppedCount(), dropped);
+    QCOMPARE(queue.startedCount(), started - cancelled);
+}
+
+void TickQueueTest::noServerIsTriedAgainWithTheNextPlay()
+{
+    // A sound server started after the program gives the drill its tick back.
+    auto record = std::make_shared<Record>();
+    TickQueue queue(std::make_unique<SlowOutput>(Timing{0, true, 0, 100}, record));
+    queue.play();
+    QTRY_COMPARE(queue.droppedCount(), 1);
+    queue.play();
+    QTRY_COMPARE(queue.droppedCount(), 2);
+    QCOMPARE(record->opens.load(), 2);
+}
+
+QTEST_GUILESS_MAIN(TickQueueTest)
+#include "tst_tick_queue.moc"
