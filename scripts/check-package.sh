@@ -18,8 +18,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/lib/quarnel/quarnel ./usr/lib/quarnel/SkinH_EL.dll \
     ./usr/lib/quarnel/quarnel-tick.so ./usr/bin/quarnel \
     ./usr/share/applications/org.quarnel.Quarnel.desktop \
-    ./usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml \
-    ./usr/share/icons/hicolor/48x48/apps/org.quarnel.Quarnel.png; do
+    ./usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml; do
     grep -qxF "$path" <<<"$contents" || fail "missing $path"
 done
 link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quarnel" {print $8}')
@@ -35,6 +34,12 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/org.quarnel.Quarnel.desktop"
+# The desktop icon at every size menus and panels ask the icon theme for.
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$unpacked/usr/share/icons/hicolor/${size}x$size/apps/org.quarnel.Quarnel.png
+    file -b "$icon" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
+        fail "no ${size}x$size icon: $(file -b "$icon" 2>&1)"
+done
 appstreamcli validate --no-net --pedantic \
     "$unpacked/usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml" >/dev/null ||
     appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.quarnel.Quarnel.metainfo.xml"
