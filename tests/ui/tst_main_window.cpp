@@ -547,8 +547,8 @@ void MainWindowTest::pictures()
     QCOMPARE(banner->frameCount(), 19);
     // It plays: the frames advance while the window is open.
     QTRY_VERIFY_WITH_TIMEOUT(banner->currentFrame() > 1, 5000);
-    // The frame showing fills the whole box, stretched: within a few levels of Qt's
-    // area-averaging scaler (two different frames lie over 100 apart somewhere).
+    // The frame showing fills the whole box, stretched: within 20 levels of QImage's
+    // area-averaging scaler (13 measured; two different frames lie over 100 apart somewhere).
     const int shownFrame = banner->currentFrame();
     const QImage shownBanner = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImageReader smoothReader(u(":/assets/banner.gif"));
@@ -558,7 +558,7 @@ void MainWindowTest::pictures()
         QVERIFY(smoothReader.read(&smoothFrame));
     const int difference =
         largestChannelDifference(smoothFrame.convertToFormat(QImage::Format_RGB32), shownBanner);
-    QVERIFY2(difference <= 40, qPrintable(QString::number(difference)));
+    QVERIFY2(difference <= 20, qPrintable(QString::number(difference)));
 }
 
 void MainWindowTest::beforeStartNothingRuns()

@@ -95,12 +95,12 @@ void PictureBoxTest::showsThePictureForTheScreen()
         QCOMPARE(shown.copy(visible), picture.copy(visible));
         return;
     }
-    // Stretched with Qt's smooth scaling, within a few levels of its area-averaging scaler
-    // (two different frames lie over 100 apart somewhere).
+    // Stretched with QPainter's smooth transform: within 20 levels of QImage's area-averaging
+    // scaler (13 measured at 1x, 11 at 2x; two different frames lie over 100 apart somewhere).
     const QImage smooth =
         picture.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int difference = largestChannelDifference(shown, smooth);
-    QVERIFY2(difference <= 40, qPrintable(QString::number(difference)));
+    QVERIFY2(difference <= 20, qPrintable(QString::number(difference)));
 }
 
 void PictureBoxTest::diagramLinesStayOnePixelWide()
