@@ -5,10 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
 namespace quarnel::ui {
 
 namespace {
@@ -18,45 +14,6 @@ QString doubleSizePath(const QString &path)
 {
     const QFileInfo file(path);
     return file.path() + u'/' + file.completeBaseName() + QStringLiteral("@2x.") + file.suffix();
-}
-
-// The smallest rectangle holding every pixel in which two frames of one size differ.
-QRect differingRect(const QImage &before, const QImage &after)
-{
-    if (before.size() != after.size() || before.format() != after.format())
-        return after.rect();
-    const auto rowsDiffer = [&](int y) {
-        return std::memcmp(before.constScanLine(y), after.constScanLine(y),
-                           static_cast<std::size_t>(after.bytesPerLine())) != 0;
-    };
-    int top = 0;
-    while (top < after.height() && !rowsDiffer(top))
-        ++top;
-    if (top == after.height())
-        return {};
-    int bottom = after.height() - 1;
-    while (!rowsDiffer(bottom))
-        --bottom;
-    const auto bytes = static_cast<std::size_t>(after.depth() / 8);
-    int left = after.width();
-    int right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const uchar *a = before.constScanLine(y);
-        const uchar *b = after.constScanLine(y);
-        const auto same = [&](int x) {
-            const std::size_t at = static_cast<std::size_t>(x) * bytes;
-            return std::memcmp(a + at, b + at, bytes) == 0;
-        };
-        int x = 0;
-        while (x < left && same(x))
-            ++x;
-        left = std::min(left, x);
-        int r = after.width() - 1;
-        while (r > right && same(r))
-            --r;
-        right = std::max(right, r);
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace
@@ -118,38 +75,13 @@ void PictureBox::load()
         m_movie.start();
 }
 
-QRect PictureBox::logicalRect(QRect pictureRect) const
-{
-    if (m_fit == PictureFit::OwnSize) {
-        return QRect(
-                   QPoint(static_cast<int>(std::floor(pictureRect.left() / m_pictureScale)),
-                          static_cast<int>(std::floor(pictureRect.top() / m_pictureScale))),
-                   QPoint(static_cast<int>(std::ceil((pictureRect.right() + 1) / m_pictureScale)),
-                          static_cast<int>(std::ceil((pictureRect.bottom() + 1) / m_pictureScale))))
-            .adjusted(0, 0, -1, -1);
-    }
-    // Stretched: smooth scaling blends each pixel with its neighbours, so one more on each side.
-    const QSize source = m_movie.currentImage().size();
-    const qreal sx = width() / static_cast<qreal>(source.width());
-    const qreal sy = height() / static_cast<qreal>(source.height());
-    return QRect(QPoint(static_cast<int>(std::floor((pictureRect.left() - 1) * sx)),
-                        static_cast<int>(std::floor((pictureRect.top() - 1) * sy))),
-                 QPoint(static_cast<int>(std::ceil((pictureRect.right() + 2) * sx)),
-                        static_cast<int>(std::ceil((pictureRect.bottom() + 2) * sy))))
-        .intersected(rect());
-}
-
 void PictureBox::frameChanged()
 {
-    const QImage frame = m_movie.currentImage();
-    // QMovie (Qt 6.4 at least) gives the whole picture as every GIF frame's rectangle, so the
-    // part that changed comes from comparing with the frame before: the banner's frames differ
-    // in an arrow and a few tiles, and repainting only those keeps the program's CPU time
-    // while idle low.
-    const QRect changed = differingRect(m_frame, frame);
-    m_frame = frame;
-    if (!changed.isEmpty())
-        update(logicalRect(changed));
+    // The whole box is repainted with every frame: repainting only the part that differs
+    // from the frame before took no less CPU time while drilling, the stretched banner at 3
+    // frames a second (0.32 % of a core against 0.28; bench/run.sh, 2 runs of 30 s each).
+    m_frame = m_movie.currentImage();
+    update();
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)

@@ -41,7 +41,6 @@ protected:
 private:
     void load();
     void frameChanged();
-    [[nodiscard]] QRect logicalRect(QRect pictureRect) const;
 
     QString m_resourcePath;
     PictureFit m_fit;
