@@ -13,6 +13,7 @@ device pixels per pixel.
 
 import argparse
 import math
+import os
 import sys
 
 from PIL import Image, ImageChops, ImageColor, ImageDraw, ImageFont
@@ -203,9 +204,12 @@ def main():
         sys.exit(f"make_banner: cannot draw the address {args.address!r}")
     frames = with_one_palette(draw_frames(address, args.scale))
     # Given the palette, Pillow writes it once as the global table and no frame its own.
-    frames[0].save(args.output, "GIF", save_all=True, append_images=frames[1:],
+    # Published whole under its name, so the build never takes half a picture.
+    partial = args.output + ".partial"
+    frames[0].save(partial, "GIF", save_all=True, append_images=frames[1:],
                    palette=frames[0].getpalette()[:3 * COLOURS], duration=DURATION_MS, loop=0,
                    disposal=1, optimize=False)
+    os.replace(partial, args.output)
 
 
 if __name__ == "__main__":

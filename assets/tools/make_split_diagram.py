@@ -8,6 +8,7 @@ every length doubles, the grey lines included, for screens of two device pixels 
 """
 
 import argparse
+import os
 
 from PIL import Image, ImageDraw
 
@@ -74,7 +75,10 @@ def main():
     picture = draw(args.scale)
     # The window's definition asks for GIF89a; Pillow writes 87a when no extension needs 89a.
     picture.info["version"] = b"89a"
-    picture.save(args.output, "GIF", optimize=True)
+    # Published whole under its name, so the build never takes half a picture.
+    partial = args.output + ".partial"
+    picture.save(partial, "GIF", optimize=True)
+    os.replace(partial, args.output)
 
 
 if __name__ == "__main__":
