@@ -17,9 +17,8 @@ enum class Asset {
 // The Qt resource path of an asset, e.g. ":/assets/banner.gif".
 [[nodiscard]] QString assetPath(Asset asset);
 
-// The program icon with its transparent corners. Use these rather than loading the ICO
-// directly: Qt's ICO reader (6.4 at least) drops the 1-bit mask of a 24-bit icon and shows
-// the masked corners black. Needs a QGuiApplication, as any QIcon does.
+// The program icon with its transparent corners, read by Qt's ICO plugin. Needs a
+// QGuiApplication, as any QIcon does.
 [[nodiscard]] QImage programIconImage();
 [[nodiscard]] QIcon programIcon();
 

@@ -44,6 +44,12 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/org.quarnel.Quarnel.desktop"
+# The desktop icon at every size menus and panels ask the icon theme for.
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$unpacked/usr/share/icons/hicolor/${size}x$size/apps/org.quarnel.Quarnel.png
+    file -b "$icon" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
+        fail "no ${size}x$size icon: $(file -b "$icon" 2>&1)"
+done
 
 # No run path on any ELF file the package ships.
 mapfile -t elf_files < <(find "$unpacked" -type f -exec sh -c \
@@ -55,7 +61,7 @@ mapfile -t elf_files < <(find "$unpacked" -type f -exec sh -c \
 # under its name only whole.
 copied=$(mktemp -d)
 trap 'rm -rf "$unpacked" "$copied"' EXIT
-cp "$unpacked/usr/lib/quarnel/quarnel" "$copied/"
+cp "$unpacked/usr/libexec/quarnel/quarnel" "$copied/"
 (cd / && QT_QPA_PLATFORM=offscreen BROWSER=true XDG_RUNTIME_DIR="$copied" \
     exec "$copied/quarnel" >/dev/null 2>&1) &
 copy_pid=$!
@@ -66,7 +72,7 @@ done
 kill "$copy_pid" 2>/dev/null || true
 wait "$copy_pid" 2>/dev/null || true
 [ -e "$copied/SkinH_EL.dll" ] || fail "a copied program wrote no SkinH_EL.dll beside itself"
-cmp "$copied/SkinH_EL.dll" "$unpacked/usr/lib/quarnel/SkinH_EL.dll" ||
+cmp "$copied/SkinH_EL.dll" "$unpacked/usr/libexec/quarnel/SkinH_EL.dll" ||
     fail "the shipped SkinH_EL.dll differs from the one a copied program writes"
 echo "check-package: no run path in ${#elf_files[@]} ELF files; shipped SkinH_EL.dll is the one a copied program writes"
 appstreamcli validate --no-net --pedantic \

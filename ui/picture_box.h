@@ -1,25 +1,20 @@
 #pragma once
 
-#include "ui/area_scaler.h"
 #include "ui/control_table.h"
 
 #include <QImage>
 #include <QMovie>
 #include <QWidget>
 
-#include <optional>
-
 namespace quarnel::ui {
-
-// A picture of at most 256 colours as 8-bit indices into them, losing nothing: a still picture
-// the size of the split diagram then holds 100 KB for the program's life instead of 400 KB. A
-// picture of more colours, or in a format other than 32-bit (A)RGB, comes back as it is. Used
-// for still pictures that Qt's readers decode; decodeStillGif keeps a GIF's own indices.
-[[nodiscard]] QImage compactPicture(const QImage &image);
 
 // Shows a picture over its background colour, at its own size from the top-left corner or
 // stretched to the whole box. Animated pictures loop as their file says, for as long as the
 // box exists. A picture that cannot be read leaves just the background.
+//
+// On a screen of more than one device pixel per pixel, a picture that has a twice-as-large
+// sibling ("name@2x.gif" beside "name.gif") shows that one at half its size, so its lines stay
+// one pixel of the layout wide and sharp; sizes in the layout do not change.
 class PictureBox final : public QWidget
 {
     Q_OBJECT
@@ -34,21 +29,26 @@ public:
     {
         return m_still.isNull() ? m_movie.currentFrameNumber() : 0;
     }
+    // The file shown: the resource path given, or its 2x sibling.
+    [[nodiscard]] QString shownPath() const { return m_shownPath; }
+    // Device pixels per pixel of the picture shown: 2 for a 2x sibling, else 1.
+    [[nodiscard]] qreal pictureScale() const { return m_pictureScale; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void stretchCurrentFrame();
+    void load();
+    void frameChanged();
 
-    QImage m_still; // a picture of one frame shown at its own size
-    QMovie m_movie; // any other picture
-    // Stretched pictures only: the box's size, the frame last stretched (shared with the
-    // movie's own copy) and the box's pixels made from it.
-    QSize m_stretchedSize;
-    std::optional<AreaScaler> m_scaler;
-    QImage m_frame;
-    QImage m_canvas;
+    QString m_resourcePath;
+    PictureFit m_fit;
+    QString m_shownPath;
+    qreal m_pictureScale = 0; // 0 until a picture is chosen
+    QImage m_still;           // a picture of one frame shown at its own size
+    QMovie m_movie;           // any other picture
+    QImage m_frame;           // the movie's frame last shown, shared with the movie's own copy
 };
 
 } // namespace quarnel::ui

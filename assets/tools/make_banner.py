@@ -3,28 +3,35 @@
 
 A row of glossy tiles with a shine sweeping across them, an arrow that nudges towards the
 address, and the address itself in large letters of many colours. Only the tiles and the
-arrow change from frame to frame; after the first, each frame stores just the rectangle
-that changed and leaves the rest of the picture in place.
+arrow change from frame to frame; Pillow stores each frame after the first as just the
+rectangle that changed, drawn over the picture before it.
 
 The About window shows the banner cut to columns 10..442 and rows 1..60, so everything
-that matters stays inside SAFE.
+that matters stays inside SAFE. At --scale 2 every length doubles, for screens of two
+device pixels per pixel.
 """
 
 import argparse
 import math
+import os
 import sys
 
-import bitmap_font
-import gif
-import raster
-from raster import hex_colour as c
+from PIL import Image, ImageChops, ImageColor, ImageDraw, ImageFont
+
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"  # fonts-dejavu-core
 
 WIDTH, HEIGHT = 450, 70
 FRAMES = 19
-DELAY = 33            # hundredths of a second per frame
-COLOURS = 128         # entries in the colour table
-SAFE = (12, 3, 430, 58)  # left, top, right, bottom (exclusive) of what every window shows
+DURATION_MS = 330
+COLOURS = 128             # entries in the colour table
+SAFE = (12, 3, 430, 58)   # left, top, right, bottom (exclusive) of what every window shows
 MID_Y = 30.5
+SUPERSAMPLE = 4           # drawn this much larger than 1x, then shrunk, for smooth edges
+
+
+def c(name):
+    return ImageColor.getrgb(name)
+
 
 BACKGROUND = c("#FFF9E6")
 SHADOW = c("#E9DDBE")
@@ -38,17 +45,24 @@ TILE_GAP = 4
 TILES_LEFT = SAFE[0] + 4
 ARROW_LENGTH = 30
 GAP = 9
-MAX_SCALE = 4.0
-STRETCH = 1.3  # letters a little taller than wide fill the banner's height better
-MIN_SCALE = 1.0
+MAX_FONT_SIZE = 40
+MIN_FONT_SIZE = 9  # the smallest that still reads clearly on the banner
+
+
+def mix(colour, other, amount):
+    return tuple(round(a + (b - a) * amount) for a, b in zip(colour, other))
 
 
 def darker(colour, amount=0.35):
-    return raster.mix(colour, (40, 30, 60), amount)
+    return mix(colour, (40, 30, 60), amount)
 
 
 def lighter(colour, amount=0.5):
-    return raster.mix(colour, (255, 255, 255), amount)
+    return mix(colour, (255, 255, 255), amount)
+
+
+def scaled(values):
+    return [v * SUPERSAMPLE for v in values]
 
 
 def tile_boxes():
@@ -67,58 +81,68 @@ def text_area():
     return left, SAFE[2]
 
 
-def fit_scale(address):
+def fit_font(address):
+    """The largest font, up to MAX_FONT_SIZE, in which the address fits between the arrow
+    and the right margin, and inside the banner's height with its outline and shadow."""
     left, right = text_area()
-    width_at_one = bitmap_font.text_width(address, 1)
-    scale = min(MAX_SCALE, (right - left) / width_at_one)
-    if scale < MIN_SCALE:
-        raise SystemExit(f"make_banner: the address {address!r} is too long for the banner "
-                         f"({len(address)} characters; it has room for about "
-                         f"{int((right - left) / 6)})")
-    return scale
+    for size in range(MAX_FONT_SIZE, MIN_FONT_SIZE - 1, -1):
+        font = ImageFont.truetype(FONT, size * SUPERSAMPLE)
+        x0, y0, x1, y1 = font.getbbox(address, stroke_width=outline_width(size) * SUPERSAMPLE)
+        if (x1 - x0) / SUPERSAMPLE + 2 <= right - left and \
+                (y1 - y0) / SUPERSAMPLE + 2 <= SAFE[3] - SAFE[1]:
+            return size, font
+    raise SystemExit(f"make_banner: the address {address!r} is too long for the banner "
+                     f"({len(address)} characters)")
+
+
+def outline_width(size):
+    return max(1, round(size / 14))
 
 
 def draw_text(canvas, address):
-    scale = fit_scale(address)
+    size, font = fit_font(address)
+    stroke = outline_width(size) * SUPERSAMPLE
     left, right = text_area()
-    width = bitmap_font.text_width(address, scale)
-    x0 = left + (right - left - width) / 2
-    height_scale = scale * STRETCH
-    # Centre the glyph cells (descenders included) on the banner's middle line.
-    y0 = MID_Y - bitmap_font.GLYPH_ROWS * height_scale / 2
-    outline_width = max(1.0, scale * 0.45)
-    colour_index = 0
-    for glyph, x, y in bitmap_font.layout(address, x0, y0, scale):
-        box = bitmap_font.glyph_box(glyph, x, y, scale, height_scale)
-        inside = bitmap_font.glyph_inside(glyph, x, y, scale, height_scale)
-        ink = raster.supersampled_coverage(inside, box)
-        rim = raster.grown(ink, outline_width)
-        colour = LETTER_COLOURS[colour_index % len(LETTER_COLOURS)]
-        colour_index += 1
-        canvas.paint_coverage(rim, SHADOW, dx=2, dy=2)
-        canvas.paint_coverage(rim, darker(colour))
-        canvas.paint_coverage(ink, colour)
+    x0, y0, x1, y1 = font.getbbox(address, stroke_width=stroke)
+    x = left * SUPERSAMPLE + ((right - left) * SUPERSAMPLE - (x1 - x0)) / 2 - x0
+    y = MID_Y * SUPERSAMPLE - (y0 + y1) / 2
+    pen = ImageDraw.Draw(canvas)
+    shadow = 2 * SUPERSAMPLE
+    pen.text((x + shadow, y + shadow), address, font=font, fill=SHADOW, stroke_width=stroke,
+             stroke_fill=SHADOW)
+    for i, letter in enumerate(address):
+        colour = LETTER_COLOURS[i % len(LETTER_COLOURS)]
+        pen.text((x, y), letter, font=font, fill=colour, stroke_width=stroke,
+                 stroke_fill=darker(colour))
+        x += font.getlength(letter)
 
 
 def draw_tiles(canvas, frame):
+    pen = ImageDraw.Draw(canvas)
+    faces = Image.new("L", canvas.size, 0)
+    face_pen = ImageDraw.Draw(faces)
+    for box, colour in zip(tile_boxes(), TILE_COLOURS):
+        x0, y0, x1, y1 = box
+        radius = 4 * SUPERSAMPLE
+        pen.rounded_rectangle(scaled((x0 + 2, y0 + 2, x1 + 2, y1 + 2)), radius, fill=SHADOW)
+        pen.rounded_rectangle(scaled(box), radius, fill=darker(colour, 0.25))
+        face = scaled((x0 + 1.2, y0 + 1.2, x1 - 1.2, y1 - 1.2))
+        pen.rounded_rectangle(face, 3 * SUPERSAMPLE, fill=colour)
+        face_pen.rounded_rectangle(face, 3 * SUPERSAMPLE, fill=191)  # the shine's opacity
+        gloss = scaled((x0 + 3, y0 + 2.5, x1 - 3, y0 + TILE_SIZE * 0.45))
+        pen.rounded_rectangle(gloss, 2.5 * SUPERSAMPLE, fill=lighter(colour, 0.55))
+
     # The shine is a slanted band that crosses all tiles once per loop.
     boxes = tile_boxes()
     sweep_from, sweep_to = boxes[0][0] - 4, boxes[-1][2] + 4
     shine_x = sweep_from + (sweep_to - sweep_from) * frame / (FRAMES - 1)
-    for box, colour in zip(boxes, TILE_COLOURS):
-        x0, y0, x1, y1 = box
-        area = (x0 - 2, y0 - 2, x1 + 4, y1 + 4)
-        canvas.paint(raster.round_rect(x0 + 2, y0 + 2, x1 + 2, y1 + 2, 4), SHADOW, area)
-        canvas.paint(raster.round_rect(x0, y0, x1, y1, 4), darker(colour, 0.25), area)
-        face = raster.round_rect(x0 + 1.2, y0 + 1.2, x1 - 1.2, y1 - 1.2, 3)
-        canvas.paint(face, colour, area)
-        gloss = raster.round_rect(x0 + 3, y0 + 2.5, x1 - 3, y0 + TILE_SIZE * 0.45, 2.5)
-        canvas.paint(gloss, lighter(colour, 0.55), area)
-
-        def shine(x, y, face=face):
-            band = abs((x - shine_x) + (y - MID_Y) * 0.6) - 3.0
-            return max(band, face(x, y))
-        canvas.paint(shine, (255, 255, 255), area, opacity=0.75)
+    band = Image.new("L", canvas.size, 0)
+    top, bottom = MID_Y - TILE_SIZE, MID_Y + TILE_SIZE
+    slant = 0.6 * TILE_SIZE
+    ImageDraw.Draw(band).polygon(scaled((shine_x - 3 + slant, top, shine_x + 3 + slant, top,
+                                         shine_x + 3 - slant, bottom,
+                                         shine_x - 3 - slant, bottom)), fill=255)
+    canvas.paste((255, 255, 255), mask=ImageChops.multiply(faces, band))
 
 
 def arrow_offset(frame):
@@ -130,62 +154,62 @@ def draw_arrow(canvas, frame):
     x0 = arrow_left() + arrow_offset(frame)
     tip = x0 + ARROW_LENGTH
     head = tip - 13
-    shape = raster.union(
-        raster.round_rect(x0, MID_Y - 4, head + 2, MID_Y + 4, 3),
-        raster.polygon([(head, MID_Y - 10), (tip - 1.5, MID_Y), (head, MID_Y + 10)], 1.5))
-    area = (x0 - 2, MID_Y - 14, tip + 4, MID_Y + 15)
-    canvas.paint(raster.translated(shape, 2, 2), SHADOW, area)
-    canvas.paint(shape, darker(ARROW, 0.3), area)
-    canvas.paint(lambda x, y: shape(x, y) + 1.3, ARROW, area)
+    pen = ImageDraw.Draw(canvas)
+    for dx, colour, inset in ((2, SHADOW, 0), (0, darker(ARROW, 0.3), 0), (0, ARROW, 1.3)):
+        pen.rounded_rectangle(scaled((x0 + dx + inset, MID_Y - 4 + dx + inset,
+                                      head + 2 + dx - inset, MID_Y + 4 + dx - inset)),
+                              max(1, (3 - inset) * SUPERSAMPLE), fill=colour)
+        pen.polygon(scaled((head + dx + inset, MID_Y - 10 + dx + 2 * inset,
+                            tip - 1.5 + dx - 2 * inset, MID_Y + dx,
+                            head + dx + inset, MID_Y + 10 + dx - 2 * inset)), fill=colour)
 
 
-def draw_frames(address):
-    base = raster.Canvas(WIDTH, HEIGHT, BACKGROUND)
+def draw_frames(address, scale):
+    base = Image.new("RGB", (WIDTH * SUPERSAMPLE, HEIGHT * SUPERSAMPLE), BACKGROUND)
     draw_text(base, address)
     frames = []
     for frame in range(FRAMES):
         canvas = base.copy()
         draw_tiles(canvas, frame)
         draw_arrow(canvas, frame)
-        frames.append(canvas.rgb())
+        frames.append(canvas.resize((WIDTH * scale, HEIGHT * scale), Image.Resampling.LANCZOS))
     return frames
 
 
-def changed_box(before, after):
-    """The smallest rectangle holding every pixel that differs; at least one pixel."""
-    xs, ys = [], []
-    for i, (a, b) in enumerate(zip(before, after)):
-        if a != b:
-            xs.append(i % WIDTH)
-            ys.append(i // WIDTH)
-    if not xs:
-        return 0, 0, 1, 1
-    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
-
-
-def encode(frames):
-    palette = raster.build_palette(frames, COLOURS, keep=(BACKGROUND,))
-    indexed = [raster.index_pixels(pixels, palette) for pixels in frames]
-    gif_frames = [gif.Frame(indexed[0], WIDTH, HEIGHT, delay=DELAY)]
-    for previous, current in zip(indexed, indexed[1:]):
-        x0, y0, x1, y1 = changed_box(previous, current)
-        part = [current[y * WIDTH + x] for y in range(y0, y1) for x in range(x0, x1)]
-        gif_frames.append(gif.Frame(part, x1 - x0, y1 - y0, x0, y0, delay=DELAY))
-    return gif.encode(WIDTH, HEIGHT, palette, gif_frames, loop=0, with_timing=True)
+def with_one_palette(frames):
+    """The frames in one shared table of COLOURS colours, the background exactly in it."""
+    width, height = frames[0].size
+    all_frames = Image.new("RGB", (width, height * len(frames)))
+    for i, frame in enumerate(frames):
+        all_frames.paste(frame, (0, i * height))
+    reference = all_frames.quantize(COLOURS, method=Image.Quantize.MEDIANCUT)
+    # The nearest entry becomes the background itself, so the margins stay one colour.
+    palette = reference.getpalette()[:3 * COLOURS]
+    palette += [0] * (3 * COLOURS - len(palette))
+    nearest = min(range(COLOURS), key=lambda i: sum(
+        (palette[3 * i + k] - BACKGROUND[k]) ** 2 for k in range(3)))
+    palette[3 * nearest:3 * nearest + 3] = BACKGROUND
+    reference.putpalette(palette)
+    return [frame.quantize(palette=reference, dither=Image.Dither.NONE) for frame in frames]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--scale", type=int, default=1, choices=(1, 2))
     parser.add_argument("address", help="the web address to show, without its scheme")
     parser.add_argument("output")
     args = parser.parse_args()
     address = args.address.strip()
-    missing = bitmap_font.unsupported(address)
-    if not address or missing:
-        sys.exit(f"make_banner: cannot draw the address {args.address!r}: "
-                 f"no glyph for {' '.join(repr(m) for m in missing) or 'an empty address'}")
-    with open(args.output, "wb") as out:
-        out.write(encode(draw_frames(address)))
+    if not address or not address.isprintable() or not address.isascii():
+        sys.exit(f"make_banner: cannot draw the address {args.address!r}")
+    frames = with_one_palette(draw_frames(address, args.scale))
+    # Given the palette, Pillow writes it once as the global table and no frame its own.
+    # Published whole under its name, so the build never takes half a picture.
+    partial = args.output + ".partial"
+    frames[0].save(partial, "GIF", save_all=True, append_images=frames[1:],
+                   palette=frames[0].getpalette()[:3 * COLOURS], duration=DURATION_MS, loop=0,
+                   disposal=1, optimize=False)
+    os.replace(partial, args.output)
 
 
 if __name__ == "__main__":

@@ -1,129 +1,117 @@
 #!/usr/bin/env python3
-"""Draws the program icon, a glossy green ball with yellow lettering, as an ICO file for the
-windows and as a PNG with a smooth alpha channel for the desktop's icon theme.
+"""Draws the program icon, a glossy green ball with yellow lettering: as an ICO file for the
+windows and as PNGs with a smooth alpha channel for the desktop's icon theme.
 
 The ICO holds one 48 x 48 image in 24-bit colour with a one-bit mask: 40 bytes of header,
-48 rows of 144 bytes of colour and 48 rows of 8 bytes of mask, 7336 bytes in all.
+48 rows of 144 bytes of colour and 48 rows of 8 bytes of mask, 7336 bytes in all. Pillow's
+own ICO writer stores PNG, or a bitmap with an empty mask, so the few bytes around Pillow's
+bitmap are put together here.
+
+    make_icon.py ICO PNG_DIR    # PNG_DIR/NxN.png for every size in THEME_SIZES
 """
 
 import argparse
+import io
+import os
 import struct
-import zlib
 
-import bitmap_font
-import raster
-from raster import hex_colour as c
+from PIL import Image, ImageChops, ImageDraw, ImageFont, ImageOps
 
-SIZE = 48
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"  # package fonts-dejavu-core
+
+ICO_SIZE = 48
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+DRAWN = 1024  # every size is shrunk from one drawing this large
 LETTERING = "1+2"
-CENTRE_X, CENTRE_Y, RADIUS = 24.0, 24.0, 23.5
 
-RIM = c("#1E6B30")
-BALL_LIGHT = c("#9BE8A5")
-BALL_MID = c("#40C057")
-BALL_DARK = c("#237A36")
-LETTER = c("#FFE14D")
-LETTER_EDGE = c("#1D5C2B")
+RIM = "#1E6B30"
+BALL_LIGHT = "#9BE8A5"
+BALL_MID = "#40C057"
+BALL_DARK = "#237A36"
+LETTER = "#FFE14D"
+LETTER_EDGE = "#1D5C2B"
 
 
-def ball_colour(x, y):
-    """A sphere lit from the upper left: light there, deep green towards the lower right."""
-    lx, ly = CENTRE_X - 8, CENTRE_Y - 10
-    t = raster.clamp(((x + 0.5 - lx) ** 2 + (y + 0.5 - ly) ** 2) ** 0.5 / (RADIUS * 1.55))
-    if t < 0.45:
-        return raster.mix(BALL_LIGHT, BALL_MID, t / 0.45)
-    return raster.mix(BALL_MID, BALL_DARK, (t - 0.45) / 0.55)
+def units(value):
+    """A length on the 48-pixel icon, in pixels of the drawing."""
+    return round(value * DRAWN / ICO_SIZE)
+
+
+def ellipse_mask(box, fill=255):
+    mask = Image.new("L", (DRAWN, DRAWN), 0)
+    ImageDraw.Draw(mask).ellipse([units(v) for v in box], fill=fill)
+    return mask
 
 
 def draw():
-    """The colour picture (edge pixels already in the rim's colour) and its alpha, 0..1."""
-    canvas = raster.Canvas(SIZE, SIZE, RIM)
-    whole = (0, 0, SIZE, SIZE)
-    canvas.paint(raster.circle(CENTRE_X, CENTRE_Y, RADIUS - 1.4), ball_colour, whole)
+    """The icon as RGBA at DRAWN x DRAWN pixels."""
+    # A sphere lit from the upper left: light there, deep green towards the lower right.
+    light = Image.radial_gradient("L").resize((units(2 * 23.5 * 1.55),) * 2)
+    shading = Image.new("L", (DRAWN, DRAWN), 255)
+    shading.paste(light, (units(16) - light.width // 2, units(14) - light.height // 2))
+    ball = ImageOps.colorize(shading, BALL_LIGHT, BALL_DARK, BALL_MID, midpoint=115)
 
-    scale, height_scale = 2.4, 3.2
-    width = bitmap_font.text_width(LETTERING, scale)
-    x0 = CENTRE_X - width / 2
-    y0 = CENTRE_Y + 3 - bitmap_font.BASELINE_ROWS * height_scale / 2
-    for glyph, x, y in bitmap_font.layout(LETTERING, x0, y0, scale):
-        box = bitmap_font.glyph_box(glyph, x, y, scale, height_scale)
-        inside = bitmap_font.glyph_inside(glyph, x, y, scale, height_scale)
-        ink = raster.supersampled_coverage(inside, box)
-        canvas.paint_coverage(raster.grown(ink, 1.3), LETTER_EDGE)
-        canvas.paint_coverage(ink, LETTER)
+    picture = Image.new("RGB", (DRAWN, DRAWN), RIM)
+    picture.paste(ball, mask=ellipse_mask((1.9, 1.9, 46.1, 46.1)))
 
-    # The gloss: a bright cap on the upper half, fading downwards, over everything, and a
-    # faint glow of reflected light along the bottom edge.
-    gloss = raster.ellipse(CENTRE_X, CENTRE_Y - 13.0, 14.0, 7.5)
-    glow = raster.ellipse(CENTRE_X, CENTRE_Y + 13.0, 15.0, 7.0)
-    ball_inner = raster.circle(CENTRE_X, CENTRE_Y, RADIUS - 2.4)
-    for y in range(SIZE):
-        fade = raster.clamp(0.9 - (y - 3) / 17)
-        for x in range(SIZE):
-            px, py = x + 0.5, y + 0.5
-            canvas.blend(x, y, (255, 255, 255), raster.clamp(0.5 - gloss(px, py)) * fade)
-            rim_light = raster.clamp(0.5 - max(-glow(px, py) - 3.0, ball_inner(px, py)))
-            canvas.blend(x, y, BALL_LIGHT, rim_light * 0.35 * raster.clamp((y - 30) / 12))
+    font = ImageFont.truetype(FONT, units(17))
+    pen = ImageDraw.Draw(picture)
+    pen.text((DRAWN / 2, units(27)), LETTERING, font=font, anchor="mm", fill=LETTER,
+             stroke_width=units(1.3), stroke_fill=LETTER_EDGE)
 
-    ball = raster.circle(CENTRE_X, CENTRE_Y, RADIUS)
-    alpha = [raster.clamp(0.5 - ball(x + 0.5, y + 0.5)) for y in range(SIZE) for x in range(SIZE)]
-    return canvas.rgb(), alpha
+    # The gloss: a bright cap on the upper half, fading downwards, over everything.
+    fade = Image.linear_gradient("L").resize((DRAWN, DRAWN)).point(
+        lambda v: max(0, min(255, round(255 * (0.9 - (v / 255 * 48 - 3) / 17)))))
+    gloss = ImageChops.multiply(ellipse_mask((10, 3.5, 38, 18.5)), fade)
+    picture.paste("white", mask=gloss)
+
+    picture.putalpha(ellipse_mask((0.5, 0.5, 47.5, 47.5)))
+    return picture
 
 
-def ico(pixels, alpha):
+def ico(picture):
     """One 48 x 48 entry: BITMAPINFOHEADER, bottom-up BGR rows, bottom-up AND mask rows."""
-    colour_rows, mask_rows = [], []
-    for y in reversed(range(SIZE)):
-        row = bytearray()
-        bits = 0
-        mask = bytearray()
-        for x in range(SIZE):
-            i = y * SIZE + x
-            visible = alpha[i] >= 0.5
-            r, g, b = pixels[i] if visible else (0, 0, 0)
-            row += bytes((b, g, r))
-            bits = bits << 1 | (0 if visible else 1)
-            if x % 8 == 7:
-                mask.append(bits)
-                bits = 0
-        mask += bytes(-len(mask) % 4)  # rows are padded to whole 32-bit words
-        colour_rows.append(bytes(row + bytes(-len(row) % 4)))
-        mask_rows.append(bytes(mask))
-    colour = b"".join(colour_rows)
-    mask = b"".join(mask_rows)
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 24, 0, len(colour) + len(mask),
-                         0, 0, 0, 0)
-    image = header + colour + mask
+    visible = picture.getchannel("A").point(lambda a: 255 if a >= 128 else 0)
+    colour = Image.new("RGB", picture.size)  # black where masked, as icons store it
+    colour.paste(picture.convert("RGB"), mask=visible)
+    dib = io.BytesIO()
+    colour.save(dib, "DIB")
+    bitmap = bytearray(dib.getvalue())
+    mask = ImageOps.flip(ImageOps.invert(visible)).convert("1")
+    row = mask.width // 8
+    padded = -row % 4
+    bits = b"".join(mask.tobytes()[y * row:(y + 1) * row] + bytes(padded)
+                    for y in range(mask.height))
+    # The header's height counts colour and mask; its image size, both.
+    struct.pack_into("<i", bitmap, 8, 2 * ICO_SIZE)
+    struct.pack_into("<I", bitmap, 20, len(bitmap) - 40 + len(bits))
+    image = bytes(bitmap) + bits
     directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 24, len(image), 6 + 16)
+    entry = struct.pack("<BBBBHHII", ICO_SIZE, ICO_SIZE, 0, 0, 1, 24, len(image), 6 + 16)
     return directory + entry + image
 
 
-def png(pixels, alpha):
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    raw = bytearray()
-    for y in range(SIZE):
-        raw.append(0)  # no filter
-        for x in range(SIZE):
-            i = y * SIZE + x
-            raw += bytes(pixels[i]) + bytes((int(alpha[i] * 255 + 0.5),))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+def publish(path, data):
+    """Writes under a temporary name and renames, so a reader never sees half a file."""
+    partial = path + ".partial"
+    with open(partial, "wb") as out:
+        out.write(data)
+    os.replace(partial, path)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("ico_output")
-    parser.add_argument("png_output")
+    parser.add_argument("png_directory")
     args = parser.parse_args()
-    pixels, alpha = draw()
-    with open(args.ico_output, "wb") as out:
-        out.write(ico(pixels, alpha))
-    with open(args.png_output, "wb") as out:
-        out.write(png(pixels, alpha))
+    picture = draw()
+    publish(args.ico_output, ico(picture.resize((ICO_SIZE,) * 2, Image.Resampling.LANCZOS)))
+    os.makedirs(args.png_directory, exist_ok=True)
+    for size in THEME_SIZES:
+        png = io.BytesIO()
+        picture.resize((size, size), Image.Resampling.LANCZOS).save(png, "PNG", optimize=True)
+        publish(os.path.join(args.png_directory, f"{size}x{size}.png"), png.getvalue())
 
 
 if __name__ == "__main__":

@@ -121,6 +121,11 @@ void addPictureRows()
                             << true;
     QTest::newRow("banner for a long address")
         << longAddressBanner() << bannerSize << bannerFrames << true;
+    // Drawn at twice the size for screens of two device pixels per pixel.
+    QTest::newRow("split diagram at 2x")
+        << QStringLiteral(":/assets/split_diagram@2x.gif") << diagramSize * 2 << 1 << false;
+    QTest::newRow("banner at 2x") << QStringLiteral(":/assets/banner@2x.gif") << bannerSize * 2
+                                  << bannerFrames << true;
 }
 
 void addBannerRows()

@@ -1,6 +1,6 @@
 // The program icon: the ICO's stored fields, byte for byte, and the picture the windows get
-// (programIcon(): the program's own reading, mask applied), checked against Qt's ICO reader;
-// plus the PNG made beside it for the desktop's icon theme, which must show the same picture.
+// from Qt's ICO reader with the masked pixels cut out; plus the PNGs made beside it for the
+// desktop's icon theme, which must show the same picture at each size.
 #include "assets/embedded_assets.h"
 
 #include <QFile>
@@ -30,6 +30,11 @@ QByteArray icoFile()
 QImage icoImage()
 {
     return quarnel::programIconImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QString themeIcon(int size)
+{
+    return QStringLiteral(QUARNEL_ICON_PNG_DIR "/%1x%1.png").arg(size);
 }
 
 quint32 field(const QByteArray &data, int offset, int size)
@@ -102,13 +107,15 @@ private slots:
         QCOMPARE(reader.format(), QByteArray("ico"));
         const QImage byQt = reader.read().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(byQt.size(), QSize(iconSize, iconSize));
-        // The program reads the icon itself; where the mask leaves it opaque, it shows
-        // Qt's colours.
+        // Where the icon is opaque it shows Qt's colours, and no opaque pixel is black, the
+        // colour of the masked ones.
         const QImage ours = icoImage();
         for (int y = 0; y < iconSize; ++y) {
             for (int x = 0; x < iconSize; ++x) {
-                if (qAlpha(ours.pixel(x, y)) == 255)
-                    QCOMPARE(ours.pixel(x, y), byQt.pixel(x, y) | 0xff000000);
+                if (qAlpha(ours.pixel(x, y)) != 255)
+                    continue;
+                QCOMPARE(ours.pixel(x, y), byQt.pixel(x, y) | 0xff000000);
+                QVERIFY(qGray(ours.pixel(x, y)) > 0);
             }
         }
 
@@ -161,9 +168,26 @@ private slots:
         QVERIFY2(yellow > 60, qPrintable(QString::number(yellow)));
     }
 
+    void themePngsAtEverySize_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            QTest::addRow("%dx%d", size, size) << size;
+    }
+    void themePngsAtEverySize()
+    {
+        QFETCH(int, size);
+        const QImage png = QImage(themeIcon(size)).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(png.size(), QSize(size, size));
+        QVERIFY(png.hasAlphaChannel());
+        QCOMPARE(qAlpha(png.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(png.pixel(size / 2, size / 2)), 255);
+        QVERIFY(isGreen(png.pixel(size / 2, size * 7 / 8)));
+    }
+
     void themePngShowsTheSamePicture()
     {
-        const QImage png = QImage(QStringLiteral(QUARNEL_ICON_PNG));
+        const QImage png = QImage(themeIcon(iconSize));
         QCOMPARE(png.size(), QSize(iconSize, iconSize));
         QVERIFY(png.hasAlphaChannel());
         const QImage ico = icoImage();

@@ -5,7 +5,6 @@
 // made), the outer size and place on a real screen, the numbers inside the diagram's boxes and
 // the drill's real timing (tests/e2e, under Xvfb and a window manager), and the sound itself
 // (tests/audio).
-#include "ui/area_scaler.h"
 #include "ui/drop_down_list.h"
 #include "ui/main_window.h"
 #include "ui/picture_box.h"
@@ -532,25 +531,18 @@ void MainWindowTest::pictures()
     QCOMPARE(banner->frameCount(), 19);
     // It plays: the frames advance while the window is open.
     QTRY_VERIFY_WITH_TIMEOUT(banner->currentFrame() > 1, 5000);
-    // The frame showing fills the whole box, stretched. The box rescales only what changed
-    // since the frame before, yet shows exactly a whole rescale of the frame, and that lies
-    // within a level or two of Qt's own smooth scaling (1 measured on these frames; two
-    // different frames lie over 100 apart somewhere).
+    // The frame showing fills the whole box, stretched: within 20 levels of QImage's
+    // area-averaging scaler (13 measured; two different frames lie over 100 apart somewhere).
     const int shownFrame = banner->currentFrame();
     const QImage shownBanner = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QSize boxSize(443, 61);
-    QImageReader reader(u(":/assets/banner.gif"));
     QImageReader smoothReader(u(":/assets/banner.gif"));
-    smoothReader.setScaledSize(boxSize);
-    QImage frame;
+    smoothReader.setScaledSize(QSize(443, 61));
     QImage smoothFrame;
     for (int i = 0; i <= shownFrame; ++i)
-        QVERIFY(reader.read(&frame) && smoothReader.read(&smoothFrame));
-    const quarnel::ui::AreaScaler scaler(frame.size(), boxSize);
-    QCOMPARE(shownBanner, scaler.scaled(frame, QImage::Format_RGB32));
-    QCOMPARE_LE(
-        largestChannelDifference(smoothFrame.convertToFormat(QImage::Format_RGB32), shownBanner),
-        2);
+        QVERIFY(smoothReader.read(&smoothFrame));
+    const int difference =
+        largestChannelDifference(smoothFrame.convertToFormat(QImage::Format_RGB32), shownBanner);
+    QVERIFY2(difference <= 20, qPrintable(QString::number(difference)));
 }
 
 void MainWindowTest::radioButtonsStartUnmarkedAndFormOneGroup()

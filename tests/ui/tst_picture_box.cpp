@@ -1,68 +1,120 @@
-// Keeping a still picture as 8-bit indices: what comes back shows exactly the same pixels, and
-// a picture it cannot hold that way comes back untouched.
+// The picture boxes show their pictures at the screen's own pixels: on a screen of two device
+// pixels per pixel (run again with QT_SCALE_FACTOR=2) each box chooses the picture drawn at
+// twice the size and shows it one device pixel to one, in a box of unchanged size.
 #include "ui/picture_box.h"
 
+#include <QApplication>
+#include <QImageReader>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+using quarnel::ui::PictureBox;
+using quarnel::ui::PictureFit;
+
+Q_DECLARE_METATYPE(quarnel::ui::PictureFit)
 
 namespace {
 
-// `count` different colours, one after another along the rows.
-QImage withColours(int count, QImage::Format format, QRgb alpha = 0xff000000)
+QImage firstFrame(const QString &path)
 {
-    QImage image(37, 29, format);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const int n = (y * image.width() + x) % count;
-            // Colours that differ only in their low bits, and some only in alpha.
-            image.setPixel(x, y, alpha | static_cast<QRgb>((n % 7) << 16 | n * 3));
+    return QImageReader(path).read().convertToFormat(QImage::Format_RGB32);
+}
+
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     }
-    return image;
+    return largest;
+}
+
+bool isGrey(QRgb colour)
+{
+    return qRed(colour) == qGreen(colour) && qGreen(colour) == qBlue(colour) &&
+           qRed(colour) >= 64 && qRed(colour) <= 192;
 }
 
 } // namespace
 
-class PictureBoxTest : public QObject
+class PictureBoxTest final : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void stillPicturesKeepEveryPixel_data();
-    void stillPicturesKeepEveryPixel();
+    void showsThePictureForTheScreen_data();
+    void showsThePictureForTheScreen();
+    void diagramLinesStayOnePixelWide();
 };
 
-void PictureBoxTest::stillPicturesKeepEveryPixel_data()
+void PictureBoxTest::showsThePictureForTheScreen_data()
 {
-    QTest::addColumn<QImage>("picture");
-    QTest::addColumn<bool>("indexed");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<PictureFit>("fit");
+    QTest::addColumn<QSize>("boxSize");
 
-    QTest::newRow("one colour") << withColours(1, QImage::Format_RGB32) << true;
-    QTest::newRow("256 colours") << withColours(256, QImage::Format_RGB32) << true;
-    QTest::newRow("257 colours") << withColours(257, QImage::Format_RGB32) << false;
-    QTest::newRow("a colour for every pixel") << withColours(1073, QImage::Format_RGB32) << false;
-    QImage seeThrough = withColours(200, QImage::Format_ARGB32, 0x80000000);
-    seeThrough.setPixel(0, 0, 0x00000000);
-    seeThrough.setPixel(1, 0, 0x00ffffff);
-    QTest::newRow("see-through") << seeThrough << true;
-    QTest::newRow("premultiplied, left alone")
-        << withColours(3, QImage::Format_ARGB32_Premultiplied) << false;
-    QTest::newRow("no picture") << QImage() << false;
+    // As the two windows place them.
+    QTest::newRow("split diagram")
+        << QStringLiteral(":/assets/split_diagram.gif") << PictureFit::OwnSize << QSize(432, 240);
+    QTest::newRow("banner cut off")
+        << QStringLiteral(":/assets/banner.gif") << PictureFit::OwnSize << QSize(443, 61);
+    QTest::newRow("banner stretched")
+        << QStringLiteral(":/assets/banner.gif") << PictureFit::Stretch << QSize(443, 61);
 }
 
-void PictureBoxTest::stillPicturesKeepEveryPixel()
+void PictureBoxTest::showsThePictureForTheScreen()
 {
-    QFETCH(QImage, picture);
-    QFETCH(bool, indexed);
+    QFETCH(QString, path);
+    QFETCH(PictureFit, fit);
+    QFETCH(QSize, boxSize);
 
-    const QImage kept = quarnel::ui::compactPicture(picture);
-    QCOMPARE(kept.format() == QImage::Format_Indexed8, indexed);
-    if (indexed) {
-        QVERIFY(kept.colorCount() <= 256);
-        QCOMPARE(kept.convertToFormat(picture.format()), picture);
-    } else {
-        QCOMPARE(kept, picture);
+    const qreal ratio = qApp->devicePixelRatio();
+    const bool doubleSize = ratio > 1;
+    PictureBox box(path, fit, boxSize);
+    QVERIFY(box.hasPicture());
+    QCOMPARE(box.size(), boxSize);
+    QCOMPARE(box.pictureScale(), doubleSize ? 2.0 : 1.0);
+    const QString chosen =
+        doubleSize ? QString(path).replace(QStringLiteral(".gif"), QStringLiteral("@2x.gif"))
+                   : path;
+    QCOMPARE(box.shownPath(), chosen);
+
+    // The first frame shows until the event loop runs.
+    const QImage picture = firstFrame(chosen);
+    const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), boxSize * ratio);
+    if (fit == PictureFit::OwnSize) {
+        const QRect visible = QRect(QPoint(0, 0), shown.size()).intersected(picture.rect());
+        QCOMPARE(shown.copy(visible), picture.copy(visible));
+        return;
     }
+    // Stretched with QPainter's smooth transform: within 20 levels of QImage's area-averaging
+    // scaler (13 measured at 1x, 11 at 2x; two different frames lie over 100 apart somewhere).
+    const QImage smooth =
+        picture.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int difference = largestChannelDifference(shown, smooth);
+    QVERIFY2(difference <= 20, qPrintable(QString::number(difference)));
 }
 
-QTEST_GUILESS_MAIN(PictureBoxTest)
+void PictureBoxTest::diagramLinesStayOnePixelWide()
+{
+    const auto ratio = static_cast<int>(qApp->devicePixelRatio());
+    PictureBox box(QStringLiteral(":/assets/split_diagram.gif"), PictureFit::OwnSize, {432, 240});
+    const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The grey line along the top, then white, one pixel of the layout each.
+    const int x = 50 * ratio;
+    for (int y = 0; y < ratio; ++y)
+        QVERIFY2(isGrey(shown.pixel(x, y)), qPrintable(QString::number(y)));
+    for (int y = ratio; y < 2 * ratio; ++y)
+        QCOMPARE(shown.pixel(x, y), qRgb(255, 255, 255));
+}
+
+QTEST_MAIN(PictureBoxTest)
 #include "tst_picture_box.moc"
