@@ -10,6 +10,8 @@
 
 #if defined(Q_OS_WIN)
 #include <qt_windows.h>
+
+#include <algorithm>
 #else
 #include <cstdio>
 #include <fcntl.h>

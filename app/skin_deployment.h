@@ -22,8 +22,10 @@ namespace quarnel {
 [[nodiscard]] QString bindingFailureMessage();
 
 // When the program's folder has no entry named SkinH_EL.dll (a folder of that name counts as
-// one), writes the embedded library there and makes it hidden. What is there already is never
-// rewritten, compared or deleted. Reports nothing.
+// one), places the embedded library there whole (see publishNewFile) and makes it hidden. What
+// is there already, or appears meanwhile, is never rewritten, compared or deleted. Shows
+// nothing; when the library cannot be placed, one line on stderr gives the path and the
+// system's error, because the box that follows cannot.
 void ensureSkinLibrary();
 
 // ensureSkinLibrary(), then hands skin `skinNumber` to SkinH_AttachRes: a private copy of the

@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // One application for the whole run, on no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's warning for every style sheet it cannot parse would fill the log and slow the run.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     static int argc = 1;
     static char name[] = "fuzz_skin_text";
     static char *argv[] = {name, nullptr};

@@ -3,8 +3,9 @@
 //
 //   app_test_helper [--file-size-limit BYTES | --killed-past BYTES] COMMAND [ARGUMENTS]
 //     apply N          applySkin(N); prints "returned", and "styled" if a style sheet is set
-//     fatal CODE TEXT  shows the fatal-error box from inside the event loop, with a timer and
-//                      a queued call that must not run while the box is up
+//     fatal CODE TEXT  shows the fatal-error box from inside the event loop, with a timer, a
+//                      queued call, a repaint and a layout pass that must not run while the box
+//                      is up
 //     fatal-no-app     the same without any QApplication
 //     oom              asks operator new for 2^62 bytes with the allocation handler installed
 //     oom-nothrow      the same through nothrow new; prints "null"
@@ -87,9 +88,30 @@ int apply(int number)
     return 0;
 }
 
+// Says so when it is painted or laid out once armed: the box must keep both away from the
+// program's widgets, which may be half-way through a paint when the error strikes.
+class ArmedWindow final : public QWidget
+{
+public:
+    bool armed = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (armed)
+            say(QStringLiteral("window painted"));
+    }
+    bool event(QEvent *event) override
+    {
+        if (armed && event->type() == QEvent::LayoutRequest)
+            say(QStringLiteral("window laid out"));
+        return QWidget::event(event);
+    }
+};
+
 int fatal(int code, const QString &message)
 {
-    QWidget window;
+    ArmedWindow window;
     window.show();
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [] { say(QStringLiteral("tick")); });
@@ -98,6 +120,10 @@ int fatal(int code, const QString &message)
         QMetaObject::invokeMethod(
             &window, [] { say(QStringLiteral("queued call ran")); }, Qt::QueuedConnection);
         say(QStringLiteral("showing"));
+        // A repaint and a layout pass pending as the box comes up.
+        window.armed = true;
+        window.update();
+        QCoreApplication::postEvent(&window, new QEvent(QEvent::LayoutRequest));
         quarnel::showFatalError(code, message);
     });
     return QApplication::exec();

@@ -235,6 +235,12 @@ void FatalErrorTest::memoryGoneStillEndsWithMinusOne()
     QFETCH(QStringList, arguments);
     QFETCH(QString, size);
     QFETCH(bool, box);
+#if defined(__SANITIZE_ADDRESS__)
+    // ASan's allocator reserves its own address space at start and waits out a cap on the
+    // rest (the child hung for the full minute), so the heap cannot be run dry that way.
+    if (arguments.first() == u"oom-window")
+        QSKIP("address space caps do not run ASan's heap dry");
+#endif
 
     const ChildRun run = runHelper(arguments, QStringLiteral("allocator_may_return_null=1"));
     QVERIFY2(run.finished, qPrintable(run.out + run.err));
