@@ -153,10 +153,10 @@ void installAllocationFailureHandler()
 
 void setAllocationReserveSize(std::size_t size)
 {
+    // Left untouched: an allocation fails when the address space (RLIMIT_AS) or the system's
+    // commit limit is used up, and both count the reserve from the moment it is mapped; freeing
+    // it gives that back all the same. Touched, it cost every start 4 MB of resident memory.
     void *reserve = size == 0 ? nullptr : std::malloc(size);
-    // Touched, so that the pages are really the program's and not only promised.
-    if (reserve != nullptr)
-        std::memset(reserve, 0xa5, size);
     std::free(g_reserve.exchange(reserve));
 }
 
