@@ -1,7 +1,6 @@
 #include "app/platform.h"
 #include "app/platform_system.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QRegularExpression>
@@ -43,21 +42,6 @@ bool entryExists(const QString &path)
     const QFileInfo entry(path);
     // exists() follows links; a dangling link is an entry all the same.
     return entry.exists() || entry.isSymLink();
-}
-
-bool writeNewFile(const QString &path, QByteArrayView bytes)
-{
-    QFile file(path);
-    // NewOnly: never truncate, and never follow a link, whatever appeared since the caller
-    // last looked.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
-    file.close();
-    if (written && file.error() == QFileDevice::NoError)
-        return true;
-    file.remove();
-    return false;
 }
 
 std::unique_ptr<QLibrary> loadLibraryFile(const QString &path)

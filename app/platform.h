@@ -5,7 +5,6 @@
 // platform.cpp holds what is the same everywhere, platform_<system>.cpp the rest, one file per
 // system, chosen by the build.
 
-#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 
@@ -30,11 +29,6 @@ namespace quarnel::platform {
 // True when the folder holds an entry of exactly this path: a file (hidden ones included), a
 // folder, or a link, even one that leads nowhere.
 [[nodiscard]] bool entryExists(const QString &path);
-
-// Creates the file, which must not exist yet, and writes all of `bytes` into it. When anything
-// fails after the file was created (disk full, quota, I/O error), the file is removed again, so
-// that a half-written file is never left behind for the next start to take as present.
-bool writeNewFile(const QString &path, QByteArrayView bytes);
 
 // Gives the file the hidden attribute and no other. Windows: the file attribute; macOS: the
 // UF_HIDDEN flag. Linux has no such attribute: nothing happens and the result is false.

@@ -92,10 +92,6 @@ private slots:
     void programFolderComesFromTheLinkAlone();
     void presenceCountsEveryKindOfEntry_data();
     void presenceCountsEveryKindOfEntry();
-    void writeCreatesTheFileByteForByte();
-    void writeNeverTouchesWhatIsThere_data();
-    void writeNeverTouchesWhatIsThere();
-    void failedWriteLeavesNothingBehind();
     void linuxHasNoHiddenAttribute();
     void libraryFileLoadsOnlyThatFile_data();
     void libraryFileLoadsOnlyThatFile();
@@ -194,56 +190,6 @@ void PlatformTest::presenceCountsEveryKindOfEntry()
     QFETCH(bool, present);
     QTemporaryDir folder;
     QCOMPARE(platform::entryExists(makeEntry(folder.path(), name, entry)), present);
-}
-
-void PlatformTest::writeCreatesTheFileByteForByte()
-{
-    QTemporaryDir folder;
-    QByteArray bytes(100'000, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 7);
-    const QString path = folder.filePath(QStringLiteral("SkinH_EL.dll"));
-    QVERIFY(platform::writeNewFile(path, bytes));
-    QCOMPARE(contentOf(path), bytes);
-}
-
-void PlatformTest::writeNeverTouchesWhatIsThere_data()
-{
-    QTest::addColumn<Entry>("entry");
-    QTest::newRow("file") << Entry::File;
-    QTest::newRow("folder") << Entry::Folder;
-    QTest::newRow("link to a file") << Entry::LinkToFile;
-    QTest::newRow("dangling link") << Entry::DanglingLink;
-}
-
-void PlatformTest::writeNeverTouchesWhatIsThere()
-{
-    QFETCH(Entry, entry);
-    QTemporaryDir folder;
-    const QString path = makeEntry(folder.path(), QStringLiteral("SkinH_EL.dll"), entry);
-    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::System);
-    QVERIFY(!platform::writeNewFile(path, "new bytes"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System), before);
-    if (entry == Entry::File || entry == Entry::LinkToFile)
-        QCOMPARE(contentOf(path), QByteArray("x"));
-}
-
-void PlatformTest::failedWriteLeavesNothingBehind()
-{
-    // A file-size limit makes the write fail part way, as a full disk would.
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("SkinH_EL.dll"));
-    rlimit original{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &original), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{16 * 1024, original.rlim_max};
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = platform::writeNewFile(path, QByteArray(256 * 1024, 'x'));
-    setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previousHandler);
-
-    QVERIFY(!written);
-    QVERIFY2(!QFileInfo::exists(path), "a half-written file was left behind");
 }
 
 void PlatformTest::linuxHasNoHiddenAttribute()

@@ -1,54 +1,25 @@
+// Linux and macOS; no build here compiles the macOS case, which has no rename with no-replace
+// and goes on to link().
 #include "app/file_publish.h"
+#include "app/file_publish_detail.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
-
-#if defined(Q_OS_WIN)
-#include <qt_windows.h>
-
-#include <algorithm>
-#else
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace quarnel {
 
 namespace {
 
-// ".SkinH_EL.dll.3f9a0c71d2e4": 48 random bits, so that instances starting together never pick
-// the same name.
-QString temporaryNameFor(const QString &finalName)
-{
-    const quint64 random = QRandomGenerator::system()->generate64() & 0xffff'ffff'ffffu;
-    return u'.' + finalName + u'.' + QString::number(random, 16).rightJustified(12, u'0');
-}
-
-PublishOutcome failed(const QString &path, const QString &error)
-{
-    return {Published::Failed, QDir::toNativeSeparators(path) + QStringLiteral(": ") + error};
-}
-
-#if defined(Q_OS_WIN)
-
-QString systemError(DWORD code)
-{
-    return QStringLiteral("%1 (error %2)").arg(qt_error_string(static_cast<int>(code))).arg(code);
-}
-
-const wchar_t *native(const QString &path)
-{
-    return reinterpret_cast<const wchar_t *>(path.utf16());
-}
-
-#else
+using publish_detail::failed;
+using publish_detail::temporaryNameFor;
 
 QString systemError(int code)
 {
@@ -102,56 +73,7 @@ bool refusedStep(int error)
     }
 }
 
-#endif
-
 } // namespace
-
-#if defined(Q_OS_WIN)
-
-PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigned steps)
-{
-    const QFileInfo target(path);
-    const QString finalPath = QDir::toNativeSeparators(target.absoluteFilePath());
-    const QString temporary = QDir::toNativeSeparators(
-        target.absoluteDir().filePath(temporaryNameFor(target.fileName())));
-
-    const HANDLE file = CreateFileW(native(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return failed(path, systemError(GetLastError()));
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    DWORD error = ERROR_SUCCESS;
-    while (left > 0 && error == ERROR_SUCCESS) {
-        DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(std::min<qsizetype>(left, 1 << 20));
-        if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0)
-            error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
-        data += written;
-        left -= written;
-    }
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(file))
-        error = GetLastError();
-    CloseHandle(file);
-
-    PublishOutcome outcome{Published::Written, {}};
-    if (error != ERROR_SUCCESS) {
-        outcome = failed(path, systemError(error));
-    } else if ((steps & (RenameNoReplace | RenameIfAbsent)) == 0) {
-        outcome = failed(path, systemError(ERROR_NOT_SUPPORTED));
-    } else if (!MoveFileExW(native(temporary), native(finalPath), MOVEFILE_WRITE_THROUGH)) {
-        // Without MOVEFILE_REPLACE_EXISTING the move never replaces.
-        error = GetLastError();
-        outcome = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-                      ? PublishOutcome{Published::AlreadyThere, {}}
-                      : failed(path, systemError(error));
-    }
-    if (outcome.result != Published::Written)
-        DeleteFileW(native(temporary));
-    return outcome;
-}
-
-#else
 
 PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigned steps)
 {
@@ -192,37 +114,33 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
     } else {
         int refusal = ENOTSUP; // the reason when every step is refused or left out
         bool done = false;
+        // One way of taking the final name without replacing. After a link the temporary name
+        // is still there to remove; after a rename it is gone.
+        const auto tryStep = [&](PublishStep step, auto &&call) {
+            if (done || (steps & step) == 0)
+                return;
+            if (call() == 0) {
+                done = true;
+                temporaryLeft = step == HardLink;
+            } else if (errno == EEXIST) {
+                done = true;
+                outcome = {Published::AlreadyThere, {}};
+            } else if (!refusedStep(errno)) {
+                done = true;
+                outcome = failed(path, systemError(errno));
+            } else {
+                refusal = errno;
+            }
+        };
 #if defined(RENAME_NOREPLACE)
-        if (!done && (steps & RenameNoReplace) != 0) {
-            if (::renameat2(folder, temporaryName.constData(), folder, finalName.constData(),
-                            RENAME_NOREPLACE) == 0) {
-                done = true;
-                temporaryLeft = false;
-            } else if (errno == EEXIST) {
-                done = true;
-                outcome = {Published::AlreadyThere, {}};
-            } else if (!refusedStep(errno)) {
-                done = true;
-                outcome = failed(path, systemError(errno));
-            } else {
-                refusal = errno;
-            }
-        }
+        tryStep(RenameNoReplace, [&] {
+            return ::renameat2(folder, temporaryName.constData(), folder, finalName.constData(),
+                               RENAME_NOREPLACE);
+        });
 #endif
-        if (!done && (steps & HardLink) != 0) {
-            if (::linkat(folder, temporaryName.constData(), folder, finalName.constData(), 0) ==
-                0) {
-                done = true;
-            } else if (errno == EEXIST) {
-                done = true;
-                outcome = {Published::AlreadyThere, {}};
-            } else if (!refusedStep(errno)) {
-                done = true;
-                outcome = failed(path, systemError(errno));
-            } else {
-                refusal = errno;
-            }
-        }
+        tryStep(HardLink, [&] {
+            return ::linkat(folder, temporaryName.constData(), folder, finalName.constData(), 0);
+        });
         if (!done && (steps & RenameIfAbsent) != 0) {
             done = true;
             if (entryExistsAt(folder, finalName.constData())) {
@@ -247,7 +165,5 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
     ::close(folder);
     return outcome;
 }
-
-#endif
 
 } // namespace quarnel

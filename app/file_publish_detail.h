@@ -1,0 +1,26 @@
+#pragma once
+
+// What publishing a new file does alike on every system: the temporary file's name and the
+// failure text. The system's own steps are in file_publish_posix.cpp and file_publish_windows.cpp.
+
+#include "app/file_publish.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+namespace quarnel::publish_detail {
+
+// ".SkinH_EL.dll.3f9a0c71d2e4": 48 random bits, so that instances starting together never pick
+// the same name.
+inline QString temporaryNameFor(const QString &finalName)
+{
+    const quint64 random = QRandomGenerator::system()->generate64() & 0xffff'ffff'ffffu;
+    return u'.' + finalName + u'.' + QString::number(random, 16).rightJustified(12, u'0');
+}
+
+inline PublishOutcome failed(const QString &path, const QString &error)
+{
+    return {Published::Failed, QDir::toNativeSeparators(path) + QStringLiteral(": ") + error};
+}
+
+} // namespace quarnel::publish_detail
