@@ -4,9 +4,9 @@
 // tests/e2e's, and every rule of the drill on a fake clock tests/engine's.
 #include "app/drill_window.h"
 #include "engine/random_source.h"
+#include "sound/tick_sound.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
-#include "sound/tick_sound.h"
 
 #include <QComboBox>
 #include <QLabel>

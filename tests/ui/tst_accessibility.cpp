@@ -6,10 +6,10 @@
 // Not here: the bus itself. These interfaces are what the bridge hands on unchanged.
 #include "app/drill_window.h"
 #include "engine/random_source.h"
+#include "sound/tick_sound.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
-#include "sound/tick_sound.h"
 
 #include <QAccessible>
 #include <QApplication>
