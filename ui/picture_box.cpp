@@ -58,13 +58,11 @@ void PictureBox::load()
         // reader's own copy of the frame besides the one shown.
         QImageReader reader(m_shownPath);
         if (reader.imageCount() == 1) {
-            // Indices into its few colours hold the split diagram in 100 KB for the program's
-            // life instead of 400 KB (1.6 MB at 2x); a picture of more than 256 colours would
-            // lose some and stays as read.
-            const QImage picture = reader.read();
-            const QImage indexed =
-                picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-            m_still = indexed.convertToFormat(picture.format()) == picture ? indexed : picture;
+            // Kept as Qt reads it (400 KB). Indexing it to its few colours would save 300 KB,
+            // but the conversion and its check cost the start 8 ms (window mapped at 80.5
+            // against 72.5 ms, medians of 10 alternated starts) and every paint a conversion
+            // back.
+            m_still = reader.read();
             m_still.setDevicePixelRatio(scale);
             update();
             return;
