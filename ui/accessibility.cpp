@@ -4,6 +4,7 @@
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/text_panel.h"
+#include "ui/window_builder.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,14 +19,6 @@
 namespace quarnel::ui {
 
 namespace {
-
-template<typename T = QWidget>
-T *control(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromUtf8(name));
-    Q_ASSERT_X(found, "accessibility", name);
-    return found;
-}
 
 // A top-level widget that is not a QDialog or QMainWindow gets the client role from Qt, which
 // AT-SPI shows as a filler; a reader looks for an application's windows among frames.
@@ -240,15 +233,14 @@ QString problemSentence(const QLabel &whole, const QLabel &part1, const QLabel &
 
 void makeMainWindowAccessible(QWidget &window)
 {
-
     // The lists are named by their value on Linux; the reader finds the label beside each
     // through its labelled-by relation. The counter's caption names the counter.
-    control<QLabel>(window, "标签2")->setBuddy(control(window, "组合框_20以内范围"));
-    control<QLabel>(window, "标签6")->setBuddy(control(window, "组合框_时间"));
-    control<QLabel>(window, "标签1")->setBuddy(control(window, "标签_出题数量"));
+    namedControl<QLabel>(window, "标签2")->setBuddy(namedControl(window, "组合框_20以内范围"));
+    namedControl<QLabel>(window, "标签6")->setBuddy(namedControl(window, "组合框_时间"));
+    namedControl<QLabel>(window, "标签1")->setBuddy(namedControl(window, "标签_出题数量"));
 
-    control(window, "图片框1")->setAccessibleName(QStringLiteral("分成图"));
-    control(window, "图片框2")->setAccessibleName(QStringLiteral("网站横幅"));
+    namedControl(window, "图片框1")->setAccessibleName(QStringLiteral("分成图"));
+    namedControl(window, "图片框2")->setAccessibleName(QStringLiteral("网站横幅"));
 
     // "关\n于" is one word that the caption breaks over two lines.
     for (QPushButton *button : window.findChildren<QPushButton *>()) {
@@ -258,17 +250,17 @@ void makeMainWindowAccessible(QWidget &window)
 
     // Before the first problem the display shows its captions "和", "数1" and "数2", and the
     // sentence reads them as they stand: the form in which the pupil will speak every problem.
-    new ProblemReader(*control<QGroupBox>(window, "分组框_20_以内分"),
-                      *control<CaptionLabel>(window, "标签_20以内的和"),
-                      *control<CaptionLabel>(window, "标签_20以内数1"),
-                      *control<CaptionLabel>(window, "标签_20以内数2"));
+    new ProblemReader(*namedControl<QGroupBox>(window, "分组框_20_以内分"),
+                      *namedControl<CaptionLabel>(window, "标签_20以内的和"),
+                      *namedControl<CaptionLabel>(window, "标签_20以内数1"),
+                      *namedControl<CaptionLabel>(window, "标签_20以内数2"));
 }
 
 void makeAboutWindowAccessible(QWidget &window)
 {
-    control(window, "图片框1")->setAccessibleName(QStringLiteral("网站横幅"));
-    auto *text = control<TextPanel>(window, "标签1");
-    const auto *link = control<LinkLabel>(window, "透明标签1");
+    namedControl(window, "图片框1")->setAccessibleName(QStringLiteral("网站横幅"));
+    auto *text = namedControl<TextPanel>(window, "标签1");
+    const auto *link = namedControl<LinkLabel>(window, "透明标签1");
     text->setAccessibleName(readableAboutText(text->text(), link->text()));
 }
 

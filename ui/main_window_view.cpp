@@ -2,31 +2,20 @@
 
 #include "sound/tick_sound.h"
 #include "ui/caption_label.h"
+#include "ui/window_builder.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 
 namespace quarnel::ui {
 
-namespace {
-
-template<typename T>
-T *control(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromUtf8(name));
-    Q_ASSERT_X(found, "MainWindowView", name);
-    return found;
-}
-
-} // namespace
-
 MainWindowView::MainWindowView(QWidget &window, sound::TickSound &tick)
-    : m_labels{control<CaptionLabel>(window, "标签_20以内的和"),
-               control<CaptionLabel>(window, "标签_20以内数1"),
-               control<CaptionLabel>(window, "标签_20以内数2"),
-               control<CaptionLabel>(window, "标签_出题数量")}
-    , m_selectors{control<QComboBox>(window, "组合框_20以内范围"),
-                  control<QComboBox>(window, "组合框_时间")}
+    : m_labels{namedControl<CaptionLabel>(window, "标签_20以内的和"),
+               namedControl<CaptionLabel>(window, "标签_20以内数1"),
+               namedControl<CaptionLabel>(window, "标签_20以内数2"),
+               namedControl<CaptionLabel>(window, "标签_出题数量")}
+    , m_selectors{namedControl<QComboBox>(window, "组合框_20以内范围"),
+                  namedControl<QComboBox>(window, "组合框_时间")}
     , m_tick(tick)
 {}
 

@@ -4,8 +4,7 @@
 
 #include <QFont>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace quarnel::ui {
 
@@ -19,6 +18,16 @@ void buildControls(QWidget &window, const WindowDef &def);
 void applyWindowLooks(QWidget &window, const WindowDef &def);
 
 [[nodiscard]] QFont fontFor(FontStyle style);
+
+// The control of `window` that the table names `name` (UTF-8). Every caller asks for a control
+// its table has, so a missing one is a programming error.
+template<typename T = QWidget>
+[[nodiscard]] T *namedControl(QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromUtf8(name));
+    Q_ASSERT_X(found, "namedControl", name);
+    return found;
+}
 
 // UTF-8 from a table to a QString; "\r\n" becomes Qt's line break.
 [[nodiscard]] QString tableText(std::string_view utf8);
