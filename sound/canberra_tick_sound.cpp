@@ -41,9 +41,8 @@ int sealedMemoryFile(const QByteArray &bytes)
 class CanberraOutput final : public TickOutput
 {
 public:
-    explicit CanberraOutput(const QByteArray &wavFile)
-        : m_fd(wavFile.isEmpty() ? -1 : sealedMemoryFile(wavFile))
-        , m_path("/proc/self/fd/" + std::to_string(m_fd))
+    explicit CanberraOutput(QByteArray wavFile)
+        : m_wavFile(std::move(wavFile))
     {}
     ~CanberraOutput() override
     {
@@ -59,6 +58,12 @@ public:
     {
         if (m_context)
             ca_context_destroy(std::exchange(m_context, nullptr));
+        // The memory file is made here, on the worker thread with the first tick, rather than
+        // on the GUI thread at start, where the window does not need it yet.
+        if (m_fd < 0 && !m_wavFile.isEmpty()) {
+            m_fd = sealedMemoryFile(m_wavFile);
+            m_path = "/proc/self/fd/" + std::to_string(m_fd);
+        }
         if (m_fd < 0)
             return false;
         m_finished = std::move(finished);
@@ -103,7 +108,8 @@ private:
         static_cast<CanberraOutput *>(self)->m_finished(id);
     }
 
-    int m_fd;
+    QByteArray m_wavFile;
+    int m_fd = -1;
     std::string m_path;
     ca_context *m_context = nullptr;
     Finished m_finished;
