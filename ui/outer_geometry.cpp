@@ -29,7 +29,9 @@ OuterGeometry::OuterGeometry(QWidget &window, QSize outerSize)
 
 bool OuterGeometry::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window && event->type() == QEvent::Show && !m_placed && !m_watch.isActive()) {
+    // The first show alone: the window is placed once.
+    if (watched == &m_window && event->type() == QEvent::Show) {
+        m_window.removeEventFilter(this);
         m_sinceShown.start();
         m_watch.start();
     }
@@ -48,7 +50,6 @@ void OuterGeometry::checkFrame()
     } else if (handle && m_sinceShown.elapsed() <= frameWatchMs) {
         return;
     }
-    m_placed = true;
     m_watch.stop();
 }
 

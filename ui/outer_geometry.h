@@ -42,7 +42,6 @@ private:
     QMargins m_frame = fallbackFrame;
     QTimer m_watch;
     QElapsedTimer m_sinceShown;
-    bool m_placed = false; // the frame is known and the window centred for it, or given up
 };
 
 } // namespace quarnel::ui
