@@ -155,7 +155,8 @@ void setAllocationReserveSize(std::size_t size)
 {
     // Left untouched: an allocation fails when the address space (RLIMIT_AS) or the system's
     // commit limit is used up, and both count the reserve from the moment it is mapped; freeing
-    // it gives that back all the same. Touched, it cost every start 4 MB of resident memory.
+    // it gives that back all the same. Touching it would cost every start 4 MB of resident
+    // memory and about 16 ms.
     void *reserve = size == 0 ? nullptr : std::malloc(size);
     std::free(g_reserve.exchange(reserve));
 }
