@@ -1,5 +1,6 @@
-// The tick on Linux: libcanberra, as desktop notifications play their sounds, through its
-// PulseAudio backend (PipeWire serves that protocol too).
+// The tick on Linux: libcanberra, as desktop notifications play their sounds, through a
+// PulseAudio-protocol server (PulseAudio, PipeWire's pipewire-pulse) where there is one, else
+// through ALSA's default device.
 
 #include "sound/tick_queue.h"
 
@@ -58,8 +59,8 @@ public:
     {
         if (m_context)
             ca_context_destroy(std::exchange(m_context, nullptr));
-        // The memory file is made here, on the worker thread with the first tick, rather than
-        // on the GUI thread at start, where the window does not need it yet.
+        // The memory file is made here, on the worker thread, rather than on the GUI thread at
+        // start, where the window does not need it yet.
         if (m_fd < 0 && !m_wavFile.isEmpty()) {
             m_fd = sealedMemoryFile(m_wavFile);
             m_path = "/proc/self/fd/" + std::to_string(m_fd);
@@ -67,19 +68,14 @@ public:
         if (m_fd < 0)
             return false;
         m_finished = std::move(finished);
-        ca_context *context = nullptr;
-        if (ca_context_create(&context) != CA_SUCCESS)
+        // libcanberra's own choice is its PulseAudio backend wherever that is installed, and
+        // it gives up when no server answers rather than going on to the next backend: ALSA's
+        // default device is asked for here then, as on a desktop without a sound server.
+        ca_context *context = openContext(nullptr);
+        if (!context)
+            context = openContext("alsa");
+        if (!context)
             return false;
-        // PulseAudio alone: with no sound server the drill is silent, as it is with every
-        // other desktop sound, rather than taking the sound card from under the desktop.
-        ca_context_set_driver(context, "pulse");
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quarnel",
-                                CA_PROP_APPLICATION_ID, "org.quarnel.Quarnel",
-                                CA_PROP_APPLICATION_ICON_NAME, "org.quarnel.Quarnel", nullptr);
-        if (ca_context_open(context) != CA_SUCCESS) {
-            ca_context_destroy(context);
-            return false;
-        }
         m_context = context;
         return true;
     }
@@ -103,6 +99,25 @@ public:
     void cancel(std::uint32_t id) override { ca_context_cancel(m_context, id); }
 
 private:
+    // An open context with `driver`, or libcanberra's own choice for none; null if it will
+    // not open.
+    static ca_context *openContext(const char *driver)
+    {
+        ca_context *context = nullptr;
+        if (ca_context_create(&context) != CA_SUCCESS)
+            return nullptr;
+        if (driver)
+            ca_context_set_driver(context, driver);
+        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quarnel",
+                                CA_PROP_APPLICATION_ID, "org.quarnel.Quarnel",
+                                CA_PROP_APPLICATION_ICON_NAME, "org.quarnel.Quarnel", nullptr);
+        if (ca_context_open(context) != CA_SUCCESS) {
+            ca_context_destroy(context);
+            return nullptr;
+        }
+        return context;
+    }
+
     static void ended(ca_context *, std::uint32_t id, int, void *self)
     {
         static_cast<CanberraOutput *>(self)->m_finished(id);
