@@ -57,13 +57,19 @@ done
 socket=$scratch/runtime/native
 export QUARNEL_NULL_SINK=quarnel_null
 
-# What pipewire-pulse's own configuration loads, listening on our socket alone.
+# What pipewire-pulse's own configuration loads (real-time scheduling for its data thread, or
+# a loaded machine makes it miss cycles and the recordings lose pieces), listening on our
+# socket alone.
 cat >"$scratch/pulse.conf" <<CONF
 context.spa-libs = {
     audio.convert.* = audioconvert/libspa-audioconvert
     support.*       = support/libspa-support
 }
 context.modules = [
+    { name = libpipewire-module-rt
+        args = { nice.level = -11 }
+        flags = [ ifexists nofail ]
+    }
     { name = libpipewire-module-protocol-native }
     { name = libpipewire-module-client-node }
     { name = libpipewire-module-adapter }
@@ -93,7 +99,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 pactl info >/dev/null 2>&1 || fail "the PulseAudio server did not start"
-pactl load-module module-null-sink sink_name=$QUARNEL_NULL_SINK >/dev/null ||
+# One channel, as the tick has: PipeWire mixes a mono stream into stereo and back at other
+# gains than PulseAudio does, and the recording would not be the tick at its own level.
+pactl load-module module-null-sink sink_name=$QUARNEL_NULL_SINK channels=1 channel_map=mono \
+    >/dev/null ||
     fail "no null sink"
 # The default sink is wireplumber's to keep, once it is up.
 for _ in $(seq 100); do
