@@ -233,6 +233,13 @@ QString problemSentence(const QLabel &whole, const QLabel &part1, const QLabel &
 
 void makeMainWindowAccessible(QWidget &window)
 {
+    // Qt 6.8 can make a window's interface while the window is still being built, as a plain
+    // QWidget's, with the client role that AT-SPI shows as a filler: a reader looking for the
+    // application's frames would miss the window. That one goes; the next query makes ours.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(&window);
+    if (made && made->role() != QAccessible::Window)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+
     // The lists are named by their value on Linux; the reader finds the label beside each
     // through its labelled-by relation. The counter's caption names the counter.
     namedControl<QLabel>(window, "标签2")->setBuddy(namedControl(window, "组合框_20以内范围"));
