@@ -9,7 +9,8 @@
 # script exits with the command's status. Only the downloads are kept, in
 # ${XDG_CACHE_HOME:-~/.cache}/quarnel/debian/RELEASE (debootstrap's packages, a week at most,
 # and apt's archives), so a second run fetches only what changed. QUARNEL_DEBIAN_ROOT=DIR keeps
-# the system in DIR instead, made there if it is not yet, for looking into a failure.
+# the system and its build trees in DIR instead, made there if it is not yet, for looking into
+# a failure.
 # CI and QUARNEL_* variables are passed on into the system. Needs root, debootstrap, unshare.
 set -euo pipefail
 
@@ -101,8 +102,13 @@ mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
 mount -t tmpfs -o nosuid,nodev,mode=1777 shm "$root/dev/shm"
 mount --bind "$cache/archives" "$root/var/cache/apt/archives"
 
-rm -rf "$root/src"
-mkdir "$root/src"
+# A kept system keeps its build trees too, for building again where the last run stopped.
+if [ -n "$keep" ] && [ -d "$root/src" ]; then
+    find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
+else
+    rm -rf "$root/src"
+    mkdir "$root/src"
+fi
 git -C "$here" ls-files -z --cached --others --exclude-standard |
     (cd "$here" && tar --null --files-from=- --ignore-failed-read -cf - 2>/dev/null) |
     tar -C "$root/src" -xf -
