@@ -248,7 +248,8 @@ void TickAudioTest::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER") ||
         qEnvironmentVariableIsEmpty("QUARNEL_NULL_SINK"))
-        QFAIL("needs a sound server: run through tests/audio/with-pulseaudio.sh or with-pipewire.sh");
+        QFAIL(
+            "needs a sound server: run through tests/audio/with-pulseaudio.sh or with-pipewire.sh");
     m_tick = tickSamples();
     QCOMPARE(m_tick.size(), std::size_t{8544});
     for (std::size_t lag = 0; lag < m_tick.size(); ++lag)
