@@ -40,6 +40,8 @@ if [ -n "$keep" ]; then
 else
     root=$(mktemp -d "${TMPDIR:-/var/tmp}/quarnel-$release.XXXXXX")
 fi
+# The system's /: open to every user in it, as on a machine (mktemp makes it root's alone).
+chmod 755 "$root"
 
 mounted_under_root() {
     awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo
