@@ -19,6 +19,7 @@ namespace quarnel {
 namespace {
 
 using publish_detail::failed;
+using publish_detail::PublishCall;
 using publish_detail::temporaryNameFor;
 
 QString systemError(int code)
@@ -77,6 +78,21 @@ bool refusedStep(int error)
 
 PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigned steps)
 {
+    return publish_detail::publishNewFileFailing(path, bytes, steps, PublishCall::None, 0);
+}
+
+PublishOutcome publish_detail::publishNewFileFailing(const QString &path, QByteArrayView bytes,
+                                                     unsigned steps, PublishCall failing,
+                                                     int failingError)
+{
+    // The call made, unless it is the one a test makes fail.
+    const auto made = [&](PublishCall call, auto &&systemCall) {
+        if (call != failing)
+            return systemCall();
+        errno = failingError;
+        return -1;
+    };
+
     const QFileInfo target(path);
     const QByteArray folderPath = QFile::encodeName(target.absolutePath());
     const QByteArray finalName = QFile::encodeName(target.fileName());
@@ -102,7 +118,7 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
 
     // On disk before it has a name that others take as complete.
     int error = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes) || made(PublishCall::SyncFile, [&] { return ::fsync(fd); }) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
@@ -134,12 +150,17 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
         };
 #if defined(RENAME_NOREPLACE)
         tryStep(RenameNoReplace, [&] {
-            return ::renameat2(folder, temporaryName.constData(), folder, finalName.constData(),
-                               RENAME_NOREPLACE);
+            return made(PublishCall::RenameNoReplace, [&] {
+                return ::renameat2(folder, temporaryName.constData(), folder, finalName.constData(),
+                                   RENAME_NOREPLACE);
+            });
         });
 #endif
         tryStep(HardLink, [&] {
-            return ::linkat(folder, temporaryName.constData(), folder, finalName.constData(), 0);
+            return made(PublishCall::HardLink, [&] {
+                return ::linkat(folder, temporaryName.constData(), folder, finalName.constData(),
+                                0);
+            });
         });
         if (!done && (steps & RenameIfAbsent) != 0) {
             done = true;
