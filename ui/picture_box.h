@@ -6,7 +6,40 @@
 #include <QMovie>
 #include <QWidget>
 
+#include <vector>
+
+class QPainter;
+
 namespace quarnel::ui {
+
+// A picture's frames stretched to a box, each scaled smoothly once for the box's size in device
+// pixels and kept. The frames of an animation mostly differ in a small part: the first frame is
+// kept whole, every other one as the rectangle in which it differs from the first.
+class StretchedFrames final
+{
+public:
+    // Draws frame `frame` (-1 for a picture of one frame), whose picture is `picture`, over the
+    // whole box of `size` at `ratio` device pixels per pixel. What is kept is dropped when the
+    // size or the ratio changes.
+    void draw(QPainter &painter, int frame, const QImage &picture, QSize size, qreal ratio);
+
+private:
+    struct Patch
+    {
+        bool known = false;
+        QRect area; // in device pixels; empty where the frame is the first one
+        QImage pixels;
+    };
+
+    [[nodiscard]] QImage scaled(const QImage &picture) const;
+    // The smallest rectangle outside which `whole` is the same as the first frame kept.
+    [[nodiscard]] QRect differingArea(const QImage &whole) const;
+
+    QSize m_deviceSize;
+    bool m_still = false;
+    QImage m_base;
+    std::vector<Patch> m_patches; // by frame number
+};
 
 // Shows a picture over its background colour, at its own size from the top-left corner or
 // stretched to the whole box. Animated pictures loop as their file says, for as long as the
@@ -49,6 +82,7 @@ private:
     QImage m_still;           // a picture of one frame shown at its own size
     QMovie m_movie;           // any other picture
     QImage m_frame;           // the movie's frame last shown, shared with the movie's own copy
+    StretchedFrames m_stretched;
 };
 
 } // namespace quarnel::ui
