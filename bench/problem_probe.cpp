@@ -93,9 +93,10 @@ struct Options
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: problem_probe --pid PID --seconds S [--window WID --region "
-                         "X,Y,W,H] [--period-ms MS] [--source SOURCE --tick WAV] [--click "
-                         "COMMAND] [--rss-every SECONDS] [--pulse-pid PID] [--peer-pid PID] [--log FILE]\n");
+    std::fprintf(
+        stderr, "usage: problem_probe --pid PID --seconds S [--window WID --region "
+                "X,Y,W,H] [--period-ms MS] [--source SOURCE --tick WAV] [--click "
+                "COMMAND] [--rss-every SECONDS] [--pulse-pid PID] [--peer-pid PID] [--log FILE]\n");
     std::exit(2);
 }
 

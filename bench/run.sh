@@ -4,8 +4,8 @@
 #   - start: process start to the first window mapped by the window manager;
 #   - resident memory 5 s after start;
 #   - CPU over 60 s: Quarnel drilling at "每题2秒" with its banner animating, the floor idle,
-#     and beside Quarnel's drill its CPU peer (bench/timer_window.cpp), a bare window whose one
-#     label a 2-second precise timer repaints, over the same 60 s;
+#     and beside Quarnel's drill its CPU peer (the floor with --repaint-every 2000), a bare
+#     window whose one label a 2-second precise timer repaints, over the same 60 s;
 #   - Quarnel's tick period error over 30 ticks and the delay from each problem on the screen
 #     to its tick in the sound server (the floor has no ticks);
 #   - for comparison, Quarnel's start once more with a home page launcher that does nothing.
@@ -49,7 +49,7 @@ drill() {
     sleep 0.5
     xdotool key Home Return
     # The CPU peer runs beside the drill, measured over the same interval.
-    "$build/bin/timer_window" &
+    "$build/bin/floor_window" --repaint-every 2000 &
     local peer=$!
     sleep 0.5
     local status=0
@@ -124,7 +124,7 @@ case "${1:-}" in
     ;;
 --build)
     cmake --preset release -DQUARNEL_BUILD_BENCH=ON -DQUARNEL_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$build" -j2 --target quarnel floor_window timer_window map_probe problem_probe
+    cmake --build "$build" -j2 --target quarnel floor_window map_probe problem_probe
     ;;
 "")
     "$0" --build
