@@ -32,6 +32,8 @@ PictureBox::PictureBox(const QString &resourcePath, PictureFit fit, QSize size, 
     // stretched frame's smooth scaling, and that is kept (StretchedFrames).
     m_movie.setCacheMode(QMovie::CacheNone);
     connect(&m_movie, &QMovie::frameChanged, this, &PictureBox::frameChanged);
+    m_replay.setSingleShot(true);
+    connect(&m_replay, &QTimer::timeout, this, &PictureBox::replayNextFrame);
     load();
 }
 
@@ -55,6 +57,8 @@ void PictureBox::load()
     m_still = {};
     m_frame = {};
     m_stretched = {};
+    m_replay.stop();
+    m_delays.clear();
     m_movie.stop();
 
     if (m_fit == PictureFit::OwnSize) {
@@ -80,14 +84,62 @@ void PictureBox::frameChanged()
     // The whole box is repainted with every frame; a repaint of only the part that changed
     // saved nothing measurable.
     m_frame = m_movie.currentImage();
+    const int frame = m_movie.currentFrameNumber();
+    if (m_fit == PictureFit::Stretch && frame >= 0) {
+        if (m_delays.size() <= static_cast<std::size_t>(frame))
+            m_delays.resize(static_cast<std::size_t>(frame) + 1, -1);
+        m_delays[static_cast<std::size_t>(frame)] = m_movie.nextFrameDelay();
+        startReplayOnceAllKept(frame);
+    }
     update();
+}
+
+// Once every frame of an endless animation is kept scaled, nothing needs decoding any more:
+// the frames are shown from what is kept, each for its own delay, and the movie rests.
+void PictureBox::startReplayOnceAllKept(int frame)
+{
+    const int frames = m_movie.frameCount();
+    if (m_movie.loopCount() != -1 || frames <= 1 || m_delays.size() != std::size_t(frames) ||
+        std::ranges::any_of(m_delays, [](int delay) { return delay < 0; }) ||
+        !m_stretched.keepsAll(frames, size(), devicePixelRatioF()))
+        return;
+    m_movie.stop();
+    m_frame = {};
+    m_replayFrame = frame;
+    m_replay.start(m_delays[static_cast<std::size_t>(frame)]);
+}
+
+void PictureBox::replayNextFrame()
+{
+    m_replayFrame = (m_replayFrame + 1) % static_cast<int>(m_delays.size());
+    update();
+    m_replay.start(m_delays[static_cast<std::size_t>(m_replayFrame)]);
+}
+
+int PictureBox::currentFrame() const
+{
+    if (m_replay.isActive())
+        return m_replayFrame;
+    return m_still.isNull() ? m_movie.currentFrameNumber() : 0;
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
 {
+    if (m_replay.isActive() &&
+        !m_stretched.keepsAll(static_cast<int>(m_delays.size()), size(), devicePixelRatioF())) {
+        // The size in device pixels changed: the frames are decoded and scaled anew.
+        m_replay.stop();
+        m_delays.clear();
+        m_movie.start();
+        m_frame = m_movie.currentImage();
+    }
     QPainter painter(this);
     const QRect area = event->rect();
     const QImage &picture = m_still.isNull() ? m_frame : m_still;
+    if (m_replay.isActive()) {
+        m_stretched.draw(painter, m_replayFrame, {}, size(), devicePixelRatioF());
+        return;
+    }
     if (picture.isNull() || picture.hasAlphaChannel() || m_fit == PictureFit::OwnSize)
         painter.fillRect(area, palette().color(backgroundRole()));
     if (picture.isNull())
@@ -135,6 +187,13 @@ void StretchedFrames::draw(QPainter &painter, int frame, const QImage &picture, 
                              QSizeF(patch.area.size()) / ratio);
         painter.drawImage(logical, patch.pixels);
     }
+}
+
+bool StretchedFrames::keepsAll(int frames, QSize size, qreal ratio) const
+{
+    if ((QSizeF(size) * ratio).toSize() != m_deviceSize || m_patches.size() != std::size_t(frames))
+        return false;
+    return std::ranges::all_of(m_patches, [](const Patch &patch) { return patch.known; });
 }
 
 QImage StretchedFrames::scaled(const QImage &picture) const

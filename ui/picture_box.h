@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMovie>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -22,6 +23,8 @@ public:
     // whole box of `size` at `ratio` device pixels per pixel. What is kept is dropped when the
     // size or the ratio changes.
     void draw(QPainter &painter, int frame, const QImage &picture, QSize size, qreal ratio);
+    // Whether all `frames` frames are kept for this size and ratio; `picture` is then not read.
+    [[nodiscard]] bool keepsAll(int frames, QSize size, qreal ratio) const;
 
 private:
     struct Patch
@@ -58,10 +61,7 @@ public:
 
     [[nodiscard]] bool hasPicture() const { return !m_still.isNull() || m_movie.isValid(); }
     [[nodiscard]] int frameCount() const { return m_still.isNull() ? m_movie.frameCount() : 1; }
-    [[nodiscard]] int currentFrame() const
-    {
-        return m_still.isNull() ? m_movie.currentFrameNumber() : 0;
-    }
+    [[nodiscard]] int currentFrame() const;
     // The file shown: the resource path given, or its 2x sibling.
     [[nodiscard]] QString shownPath() const { return m_shownPath; }
     // Device pixels per pixel of the picture shown: 2 for a 2x sibling, else 1.
@@ -74,6 +74,8 @@ protected:
 private:
     void load();
     void frameChanged();
+    void startReplayOnceAllKept(int frame);
+    void replayNextFrame();
 
     QString m_resourcePath;
     PictureFit m_fit;
@@ -83,6 +85,9 @@ private:
     QMovie m_movie;           // any other picture
     QImage m_frame;           // the movie's frame last shown, shared with the movie's own copy
     StretchedFrames m_stretched;
+    std::vector<int> m_delays; // each frame's delay in milliseconds, by frame number
+    QTimer m_replay;           // shows the kept frames once the movie rests
+    int m_replayFrame = -1;
 };
 
 } // namespace quarnel::ui
