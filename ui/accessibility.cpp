@@ -36,7 +36,7 @@ public:
     {}
 };
 
-// The running text of the About window; its name is set by makeAboutWindowAccessible.
+// The running text of the About window; the window sets its name (readableAboutText).
 class TextAccessible final : public QAccessibleWidget
 {
 public:
