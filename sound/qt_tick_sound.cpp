@@ -86,10 +86,12 @@ public:
     void cancel(std::uint32_t id) override
     {
         onEffectThread([&] {
-            for (const auto &[effect, playing] : m_playing) {
-                if (playing == id)
-                    effect->stop();
-            }
+            // stop() tells playingChanged at once, which takes the effect out of m_playing:
+            // the effect is found first and stopped after.
+            const auto playing = std::ranges::find_if(
+                m_playing, [id](const auto &entry) { return entry.second == id; });
+            if (playing != m_playing.end())
+                playing->first->stop();
         });
     }
 
