@@ -36,7 +36,7 @@ enum class PublishCall {
 // publishNewFile, with `call` failing with `error` instead of being made (tests): what follows
 // that error is what follows it from the system.
 [[nodiscard]] PublishOutcome publishNewFileFailing(const QString &path, QByteArrayView bytes,
-                                                   unsigned steps, PublishCall call, int error);
+                                                   PublishSteps steps, PublishCall call, int error);
 #endif
 
 } // namespace quarnel::publish_detail

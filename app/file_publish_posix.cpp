@@ -76,13 +76,13 @@ bool refusedStep(int error)
 
 } // namespace
 
-PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigned steps)
+PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, PublishSteps steps)
 {
     return publish_detail::publishNewFileFailing(path, bytes, steps, PublishCall::None, 0);
 }
 
 PublishOutcome publish_detail::publishNewFileFailing(const QString &path, QByteArrayView bytes,
-                                                     unsigned steps, PublishCall failing,
+                                                     PublishSteps steps, PublishCall failing,
                                                      int failingError)
 {
     // The call made, unless it is the one a test makes fail.
@@ -133,11 +133,11 @@ PublishOutcome publish_detail::publishNewFileFailing(const QString &path, QByteA
         // One way of taking the final name without replacing. After a link the temporary name
         // is still there to remove; after a rename it is gone.
         const auto tryStep = [&](PublishStep step, auto &&call) {
-            if (done || (steps & step) == 0)
+            if (done || !steps.testFlag(step))
                 return;
             if (call() == 0) {
                 done = true;
-                temporaryLeft = step == HardLink;
+                temporaryLeft = step == PublishStep::HardLink;
             } else if (errno == EEXIST) {
                 done = true;
                 outcome = {Published::AlreadyThere, {}};
@@ -149,20 +149,20 @@ PublishOutcome publish_detail::publishNewFileFailing(const QString &path, QByteA
             }
         };
 #if defined(RENAME_NOREPLACE)
-        tryStep(RenameNoReplace, [&] {
+        tryStep(PublishStep::RenameNoReplace, [&] {
             return made(PublishCall::RenameNoReplace, [&] {
                 return ::renameat2(folder, temporaryName.constData(), folder, finalName.constData(),
                                    RENAME_NOREPLACE);
             });
         });
 #endif
-        tryStep(HardLink, [&] {
+        tryStep(PublishStep::HardLink, [&] {
             return made(PublishCall::HardLink, [&] {
                 return ::linkat(folder, temporaryName.constData(), folder, finalName.constData(),
                                 0);
             });
         });
-        if (!done && (steps & RenameIfAbsent) != 0) {
+        if (!done && steps.testFlag(PublishStep::RenameIfAbsent)) {
             done = true;
             if (entryExistsAt(folder, finalName.constData())) {
                 outcome = {Published::AlreadyThere, {}};

@@ -95,6 +95,7 @@ Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Run)
 Q_DECLARE_METATYPE(After)
 Q_DECLARE_METATYPE(quarnel::Published)
+Q_DECLARE_METATYPE(quarnel::PublishSteps)
 Q_DECLARE_METATYPE(quarnel::publish_detail::PublishCall)
 
 class SkinDeploymentTest : public QObject
@@ -421,7 +422,7 @@ void SkinDeploymentTest::ensuresTheLibraryWhateverTheNumber()
 
 void SkinDeploymentTest::publishNeverReplaces_data()
 {
-    QTest::addColumn<unsigned>("steps");
+    QTest::addColumn<quarnel::PublishSteps>("steps");
     QTest::addColumn<Place>("place");
     QTest::addColumn<quarnel::Published>("result");
     QTest::addColumn<PublishCall>("failing"); // the system call made to fail ...
@@ -433,11 +434,12 @@ void SkinDeploymentTest::publishNeverReplaces_data()
     const struct
     {
         const char *name;
-        unsigned steps;
+        quarnel::PublishSteps steps;
     } ways[] = {
-        {"every way", quarnel::AllPublishSteps},
-        {"no rename with no-replace", quarnel::HardLink | quarnel::RenameIfAbsent},
-        {"plain rename alone", quarnel::RenameIfAbsent},
+        {"every way", quarnel::allPublishSteps},
+        {"no rename with no-replace",
+         quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent},
+        {"plain rename alone", quarnel::PublishStep::RenameIfAbsent},
     };
     for (const auto &way : ways) {
         QTest::addRow("%s, nothing there", way.name)
@@ -451,10 +453,10 @@ void SkinDeploymentTest::publishNeverReplaces_data()
             << 0;
     }
     QTest::newRow("no way the file system allows")
-        << 0u << Place::Nothing << Published::Failed << PublishCall::None << 0;
+        << quarnel::PublishSteps{} << Place::Nothing << Published::Failed << PublishCall::None << 0;
 
     // A disk that cannot keep the bytes: nothing gets the name, the temporary file goes.
-    QTest::newRow("the sync fails (EIO)") << unsigned{quarnel::AllPublishSteps} << Place::Nothing
+    QTest::newRow("the sync fails (EIO)") << quarnel::allPublishSteps << Place::Nothing
                                           << Published::Failed << PublishCall::SyncFile << EIO;
 
     // Each answer by which a file system says that it does not offer a step: the next step is
@@ -473,23 +475,23 @@ void SkinDeploymentTest::publishNeverReplaces_data()
     };
     for (const auto &refusal : refusals) {
         QTest::addRow("rename with no-replace refused (%s): linked", refusal.name)
-            << unsigned{quarnel::AllPublishSteps} << Place::Nothing << Published::Written
+            << quarnel::allPublishSteps << Place::Nothing << Published::Written
             << PublishCall::RenameNoReplace << refusal.error;
         QTest::addRow("link refused (%s): renamed", refusal.name)
-            << unsigned{quarnel::HardLink | quarnel::RenameIfAbsent} << Place::Nothing
-            << Published::Written << PublishCall::HardLink << refusal.error;
+            << (quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent)
+            << Place::Nothing << Published::Written << PublishCall::HardLink << refusal.error;
     }
     QTest::newRow("rename with no-replace fails (EIO)")
-        << unsigned{quarnel::AllPublishSteps} << Place::Nothing << Published::Failed
+        << quarnel::allPublishSteps << Place::Nothing << Published::Failed
         << PublishCall::RenameNoReplace << EIO;
     QTest::newRow("link fails (EACCES)")
-        << unsigned{quarnel::HardLink | quarnel::RenameIfAbsent} << Place::Nothing
+        << (quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent) << Place::Nothing
         << Published::Failed << PublishCall::HardLink << EACCES;
 }
 
 void SkinDeploymentTest::publishNeverReplaces()
 {
-    QFETCH(unsigned, steps);
+    QFETCH(quarnel::PublishSteps, steps);
     QFETCH(Place, place);
     QFETCH(quarnel::Published, result);
     QFETCH(PublishCall, failing);
