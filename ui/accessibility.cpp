@@ -1,5 +1,6 @@
 #include "accessibility.h"
 
+#include "ui/announcer.h"
 #include "ui/caption_label.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
@@ -8,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <utility>
 
 namespace quarnel::ui {
 
@@ -154,11 +157,14 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     return nullptr;
 }
 
-// Keeps the drill display's name the sentence on screen, and a hidden number's name "？".
+// Keeps the drill display's name the sentence on screen, and a hidden number's name "几".
+// The counter moves once a problem, after its three numbers: then the new problem is said,
+// and when the counter is cleared, that the drill has stopped.
 class ProblemReader final : public QObject
 {
 public:
-    ProblemReader(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1, CaptionLabel &part2)
+    ProblemReader(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1, CaptionLabel &part2,
+                  CaptionLabel &counter, Announcer &announcer)
         : QObject(&display)
         , m_display(display)
         , m_numbers{&whole, &part1, &part2}
@@ -169,6 +175,10 @@ public:
             hideFromReader(*number);
         }
         update();
+        connect(&counter, &CaptionLabel::captionChanged, this, [this, &counter, &announcer] {
+            announcer.announce(counter.text().isEmpty() ? QStringLiteral("停止了")
+                                                        : m_display.accessibleName());
+        });
     }
 
 protected:
@@ -197,6 +207,36 @@ private:
 
     QGroupBox &m_display;
     std::array<CaptionLabel *, 3> m_numbers;
+};
+
+// A list is read by the label beside it and its value when it takes the focus, and by its
+// new value on every change; a reader says neither by itself.
+class ListReader final : public QObject
+{
+public:
+    ListReader(QLabel &label, QComboBox &list, Announcer &announcer)
+        : QObject(&list)
+        , m_label(label)
+        , m_list(list)
+        , m_announcer(announcer)
+    {
+        list.installEventFilter(this);
+        connect(&list, &QComboBox::currentIndexChanged, this,
+                [this] { m_announcer.announce(m_list.currentText()); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_announcer.announce(m_label.text() + u' ' + m_list.currentText());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel &m_label;
+    QComboBox &m_list;
+    Announcer &m_announcer;
 };
 
 // The About text as it reads on screen: paragraphs without their indent, and the address in
@@ -235,8 +275,14 @@ void makeMainWindowAccessible(QWidget &window)
 {
     // The lists are named by their value on Linux; the reader finds the label beside each
     // through its labelled-by relation. The counter's caption names the counter.
-    namedControl<QLabel>(window, "标签2")->setBuddy(namedControl(window, "组合框_20以内范围"));
-    namedControl<QLabel>(window, "标签6")->setBuddy(namedControl(window, "组合框_时间"));
+    auto *announcer = new Announcer(window);
+    for (const auto &[label, list] :
+         {std::pair{"标签2", "组合框_20以内范围"}, std::pair{"标签6", "组合框_时间"}}) {
+        auto *buddy = namedControl<QLabel>(window, label);
+        auto *combo = namedControl<QComboBox>(window, list);
+        buddy->setBuddy(combo);
+        new ListReader(*buddy, *combo, *announcer);
+    }
     namedControl<QLabel>(window, "标签1")->setBuddy(namedControl(window, "标签_出题数量"));
 
     namedControl(window, "图片框1")->setAccessibleName(QStringLiteral("分成图"));
@@ -253,7 +299,8 @@ void makeMainWindowAccessible(QWidget &window)
     new ProblemReader(*namedControl<QGroupBox>(window, "分组框_20_以内分"),
                       *namedControl<CaptionLabel>(window, "标签_20以内的和"),
                       *namedControl<CaptionLabel>(window, "标签_20以内数1"),
-                      *namedControl<CaptionLabel>(window, "标签_20以内数2"));
+                      *namedControl<CaptionLabel>(window, "标签_20以内数2"),
+                      *namedControl<CaptionLabel>(window, "标签_出题数量"), *announcer);
 }
 
 void makeAboutWindowAccessible(QWidget &window)
