@@ -14,7 +14,8 @@ import sys
 
 WITHIN = 1.0  # seconds from a problem shown to its speech
 SPEAKING = re.compile(r"^(\d\d:\d\d:\d\d\.\d{6}) - SPEECH DISPATCHER: Speaking '(.*)$")
-PROBLEM = re.compile(r"^(\d+|几)可以分成(\d+|几)和(\d+|几)$")
+# The hidden place as the program names it: "几", or anything else a reader might be given.
+PROBLEM = re.compile(r"^(\d+|\D)可以分成(\d+|\D)和(\d+|\D)$")
 
 
 def seconds(clock, first=None):
