@@ -155,7 +155,7 @@ mark "about"
 press space
 sleep 2
 mark "other"
-about=$(wait_window '^关于$' 10) || fail "no About window"
+wait_window '^关于$' 10 >/dev/null || fail "no About window"
 xdotool key Escape
 poll 10 window_gone '^关于$' || fail "the About window stays"
 sleep 1
