@@ -75,7 +75,7 @@ bool refusedStep(int error)
 
 } // namespace
 
-PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigned steps)
+PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, PublishSteps steps)
 {
     const QFileInfo target(path);
     const QByteArray folderPath = QFile::encodeName(target.absolutePath());
@@ -117,11 +117,11 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
         // One way of taking the final name without replacing. After a link the temporary name
         // is still there to remove; after a rename it is gone.
         const auto tryStep = [&](PublishStep step, auto &&call) {
-            if (done || (steps & step) == 0)
+            if (done || !steps.testFlag(step))
                 return;
             if (call() == 0) {
                 done = true;
-                temporaryLeft = step == HardLink;
+                temporaryLeft = step == PublishStep::HardLink;
             } else if (errno == EEXIST) {
                 done = true;
                 outcome = {Published::AlreadyThere, {}};
@@ -133,15 +133,15 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
             }
         };
 #if defined(RENAME_NOREPLACE)
-        tryStep(RenameNoReplace, [&] {
+        tryStep(PublishStep::RenameNoReplace, [&] {
             return ::renameat2(folder, temporaryName.constData(), folder, finalName.constData(),
                                RENAME_NOREPLACE);
         });
 #endif
-        tryStep(HardLink, [&] {
+        tryStep(PublishStep::HardLink, [&] {
             return ::linkat(folder, temporaryName.constData(), folder, finalName.constData(), 0);
         });
-        if (!done && (steps & RenameIfAbsent) != 0) {
+        if (!done && steps.testFlag(PublishStep::RenameIfAbsent)) {
             done = true;
             if (entryExistsAt(folder, finalName.constData())) {
                 outcome = {Published::AlreadyThere, {}};

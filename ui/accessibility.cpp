@@ -2,17 +2,15 @@
 
 #include "ui/announcer.h"
 #include "ui/caption_label.h"
-#include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/text_panel.h"
-#include "ui/window_builder.h"
+#include "ui/transparent_label.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -41,7 +39,7 @@ public:
     {}
 };
 
-// The running text of the About window; its name is set by makeAboutWindowAccessible.
+// The running text of the About window; the window sets its name (readableAboutText).
 class TextAccessible final : public QAccessibleWidget
 {
 public:
@@ -60,7 +58,7 @@ public:
 class LinkAccessible final : public QAccessibleWidget
 {
 public:
-    explicit LinkAccessible(LinkLabel *link)
+    explicit LinkAccessible(TransparentLabel *link)
         : QAccessibleWidget(link, QAccessible::Link)
     {}
 
@@ -90,7 +88,10 @@ public:
     }
 
 private:
-    [[nodiscard]] LinkLabel *link() const { return static_cast<LinkLabel *>(widget()); }
+    [[nodiscard]] TransparentLabel *link() const
+    {
+        return static_cast<TransparentLabel *>(widget());
+    }
 };
 
 // Qt reports a checkable button as a radio button only while it is auto-exclusive; the hiding
@@ -148,8 +149,8 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         return new PictureAccessible(widget);
     if (className == u"quarnel::ui::TextPanel")
         return new TextAccessible(widget);
-    if (className == u"quarnel::ui::LinkLabel")
-        return new LinkAccessible(static_cast<LinkLabel *>(widget));
+    if (className == u"quarnel::ui::TransparentLabel")
+        return new LinkAccessible(static_cast<TransparentLabel *>(widget));
     // Every radio button: the interface is made, and kept, as the button is built, before it
     // is told not to be auto-exclusive.
     if (className == u"QRadioButton")
@@ -239,19 +240,6 @@ private:
     Announcer &m_announcer;
 };
 
-// The About text as it reads on screen: paragraphs without their indent, and the address in
-// the run of spaces that the red link lies over.
-QString readableAboutText(const QString &text, const QString &address)
-{
-    static const QRegularExpression gap(QStringLiteral(" {2,}"));
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines) {
-        line = line.trimmed();
-        line.replace(gap, u' ' + address + u' ');
-    }
-    return lines.join(u'\n');
-}
-
 } // namespace
 
 void installAccessibleInterfaces()
@@ -271,44 +259,28 @@ QString problemSentence(const QLabel &whole, const QLabel &part1, const QLabel &
     return shown(whole) + QStringLiteral("可以分成") + shown(part1) + u'和' + shown(part2);
 }
 
-void makeMainWindowAccessible(QWidget &window)
+void readProblemAsSentence(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1,
+                           CaptionLabel &part2, CaptionLabel &counter, Announcer &announcer)
 {
-    // The lists are named by their value on Linux; the reader finds the label beside each
-    // through its labelled-by relation. The counter's caption names the counter.
-    auto *announcer = new Announcer(window);
-    for (const auto &[label, list] :
-         {std::pair{"标签2", "组合框_20以内范围"}, std::pair{"标签6", "组合框_时间"}}) {
-        auto *buddy = namedControl<QLabel>(window, label);
-        auto *combo = namedControl<QComboBox>(window, list);
-        buddy->setBuddy(combo);
-        new ListReader(*buddy, *combo, *announcer);
-    }
-    namedControl<QLabel>(window, "标签1")->setBuddy(namedControl(window, "标签_出题数量"));
-
-    namedControl(window, "图片框1")->setAccessibleName(QStringLiteral("分成图"));
-    namedControl(window, "图片框2")->setAccessibleName(QStringLiteral("网站横幅"));
-
-    // "关\n于" is one word that the caption breaks over two lines.
-    for (QPushButton *button : window.findChildren<QPushButton *>()) {
-        if (button->text().contains(u'\n'))
-            button->setAccessibleName(QString(button->text()).remove(u'\n'));
-    }
-
     // Before the first problem the display shows its captions "和", "数1" and "数2", and the
     // sentence reads them as they stand: the form in which the pupil will speak every problem.
-    new ProblemReader(*namedControl<QGroupBox>(window, "分组框_20_以内分"),
-                      *namedControl<CaptionLabel>(window, "标签_20以内的和"),
-                      *namedControl<CaptionLabel>(window, "标签_20以内数1"),
-                      *namedControl<CaptionLabel>(window, "标签_20以内数2"),
-                      *namedControl<CaptionLabel>(window, "标签_出题数量"), *announcer);
+    new ProblemReader(display, whole, part1, part2, counter, announcer);
 }
 
-void makeAboutWindowAccessible(QWidget &window)
+void readListValue(QLabel &label, QComboBox &list, Announcer &announcer)
 {
-    namedControl(window, "图片框1")->setAccessibleName(QStringLiteral("网站横幅"));
-    auto *text = namedControl<TextPanel>(window, "标签1");
-    const auto *link = namedControl<LinkLabel>(window, "透明标签1");
-    text->setAccessibleName(readableAboutText(text->text(), link->text()));
+    new ListReader(label, list, announcer);
+}
+
+QString readableAboutText(const QString &text, const QString &address)
+{
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        line = line.trimmed();
+        line.replace(gap, u' ' + address + u' ');
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace quarnel::ui

@@ -93,6 +93,7 @@ Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Run)
 Q_DECLARE_METATYPE(After)
 Q_DECLARE_METATYPE(quarnel::Published)
+Q_DECLARE_METATYPE(quarnel::PublishSteps)
 
 class SkinDeploymentTest : public QObject
 {
@@ -418,7 +419,7 @@ void SkinDeploymentTest::ensuresTheLibraryWhateverTheNumber()
 
 void SkinDeploymentTest::publishNeverReplaces_data()
 {
-    QTest::addColumn<unsigned>("steps");
+    QTest::addColumn<quarnel::PublishSteps>("steps");
     QTest::addColumn<Place>("place");
     QTest::addColumn<quarnel::Published>("result");
 
@@ -428,11 +429,12 @@ void SkinDeploymentTest::publishNeverReplaces_data()
     const struct
     {
         const char *name;
-        unsigned steps;
+        quarnel::PublishSteps steps;
     } ways[] = {
-        {"every way", quarnel::AllPublishSteps},
-        {"no rename with no-replace", quarnel::HardLink | quarnel::RenameIfAbsent},
-        {"plain rename alone", quarnel::RenameIfAbsent},
+        {"every way", quarnel::allPublishSteps},
+        {"no rename with no-replace",
+         quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent},
+        {"plain rename alone", quarnel::PublishStep::RenameIfAbsent},
     };
     for (const auto &way : ways) {
         QTest::addRow("%s, nothing there", way.name)
@@ -444,12 +446,13 @@ void SkinDeploymentTest::publishNeverReplaces_data()
         QTest::addRow("%s, a link to nothing there", way.name)
             << way.steps << Place::DanglingLink << Published::AlreadyThere;
     }
-    QTest::newRow("no way the file system allows") << 0u << Place::Nothing << Published::Failed;
+    QTest::newRow("no way the file system allows")
+        << quarnel::PublishSteps{} << Place::Nothing << Published::Failed;
 }
 
 void SkinDeploymentTest::publishNeverReplaces()
 {
-    QFETCH(unsigned, steps);
+    QFETCH(quarnel::PublishSteps, steps);
     QFETCH(Place, place);
     QFETCH(quarnel::Published, result);
 

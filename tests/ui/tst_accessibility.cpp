@@ -4,9 +4,9 @@
 // the problem on screen, in each hiding mode.
 //
 // Not here: the bus itself. These interfaces are what the bridge hands on unchanged.
-#include "app/drill_window.h"
+#include "app/drill_binding.h"
 #include "engine/random_source.h"
-#include "sound/tick_sound.h"
+#include "engine/tick_player.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
@@ -31,7 +31,7 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-class SilentTick final : public quarnel::sound::TickSound
+class SilentTick final : public quarnel::TickPlayer
 {
 public:
     void play() override {}
@@ -159,14 +159,14 @@ private:
 
     ScriptedNumbers m_numbers;
     SilentTick m_tick;
-    std::unique_ptr<quarnel::DrillWindow> m_bound;
+    std::unique_ptr<quarnel::DrillBinding> m_bound;
     MainWindow *m_window = nullptr;
 };
 
 void AccessibilityTest::init()
 {
     m_numbers.next.clear();
-    m_bound = std::make_unique<quarnel::DrillWindow>(m_numbers, std::function<void()>{}, &m_tick);
+    m_bound = std::make_unique<quarnel::DrillBinding>(m_numbers, std::function<void()>{}, &m_tick);
     m_window = &m_bound->window();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
