@@ -4,7 +4,7 @@
 # One Qt Test executable run by ctest. OFFSCREEN runs it on Qt's offscreen platform,
 # for widget tests that need no real display. WRAPPER runs it through a command that sets
 # up its surroundings first, such as tests/e2e/with-x11.sh. Every test carries a label (unit,
-# ui, e2e, audio), so that `ctest -L` can pick any of them.
+# ui, e2e, audio, a11y), so that `ctest -L` can pick any of them.
 function(quarnel_add_test name)
     cmake_parse_arguments(ARG "OFFSCREEN" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;WRAPPER" ${ARGN})
     if(NOT ARG_LABELS)

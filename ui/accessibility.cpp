@@ -1,5 +1,6 @@
 #include "accessibility.h"
 
+#include "ui/announcer.h"
 #include "ui/caption_label.h"
 #include "ui/picture_box.h"
 #include "ui/text_panel.h"
@@ -7,12 +8,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QRegularExpression>
 
 #include <array>
+#include <utility>
 
 namespace quarnel::ui {
 
@@ -155,11 +158,14 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     return nullptr;
 }
 
-// Keeps the drill display's name the sentence on screen, and a hidden number's name "？".
+// Keeps the drill display's name the sentence on screen, and a hidden number's name "几".
+// The counter moves once a problem, after its three numbers: then the new problem is said,
+// and when the counter is cleared, that the drill has stopped.
 class ProblemReader final : public QObject
 {
 public:
-    ProblemReader(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1, CaptionLabel &part2)
+    ProblemReader(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1, CaptionLabel &part2,
+                  CaptionLabel &counter, Announcer &announcer)
         : QObject(&display)
         , m_display(display)
         , m_numbers{&whole, &part1, &part2}
@@ -170,6 +176,10 @@ public:
             hideFromReader(*number);
         }
         update();
+        connect(&counter, &CaptionLabel::captionChanged, this, [this, &counter, &announcer] {
+            announcer.announce(counter.text().isEmpty() ? QStringLiteral("停止了")
+                                                        : m_display.accessibleName());
+        });
     }
 
 protected:
@@ -200,6 +210,36 @@ private:
     std::array<CaptionLabel *, 3> m_numbers;
 };
 
+// A list is read by the label beside it and its value when it takes the focus, and by its
+// new value on every change; a reader says neither by itself.
+class ListReader final : public QObject
+{
+public:
+    ListReader(QLabel &label, QComboBox &list, Announcer &announcer)
+        : QObject(&list)
+        , m_label(label)
+        , m_list(list)
+        , m_announcer(announcer)
+    {
+        list.installEventFilter(this);
+        connect(&list, &QComboBox::currentIndexChanged, this,
+                [this] { m_announcer.announce(m_list.currentText()); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_announcer.announce(m_label.text() + u' ' + m_list.currentText());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel &m_label;
+    QComboBox &m_list;
+    Announcer &m_announcer;
+};
+
 } // namespace
 
 void installAccessibleInterfaces()
@@ -220,11 +260,16 @@ QString problemSentence(const QLabel &whole, const QLabel &part1, const QLabel &
 }
 
 void readProblemAsSentence(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1,
-                           CaptionLabel &part2)
+                           CaptionLabel &part2, CaptionLabel &counter, Announcer &announcer)
 {
     // Before the first problem the display shows its captions "和", "数1" and "数2", and the
     // sentence reads them as they stand: the form in which the pupil will speak every problem.
-    new ProblemReader(display, whole, part1, part2);
+    new ProblemReader(display, whole, part1, part2, counter, announcer);
+}
+
+void readListValue(QLabel &label, QComboBox &list, Announcer &announcer)
+{
+    new ListReader(label, list, announcer);
 }
 
 QString readableAboutText(const QString &text, const QString &address)

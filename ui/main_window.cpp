@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/caption_label.h"
 #include "ui/focus_ring.h"
 #include "ui/outer_geometry.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace quarnel::ui {
 
@@ -33,8 +35,14 @@ MainWindow::MainWindow(QWidget *parent)
     applyWindowLooks(*this, def);
     m_controls = buildControls(*this, def);
     new OuterGeometry(*this, QSize(def.outerWidth, def.outerHeight));
+    auto *announcer = new Announcer(*this);
     readProblemAsSentence(m_controls.get<QGroupBox>(MainControl::Display), label(Label::Whole),
-                          label(Label::Part1), label(Label::Part2));
+                          label(Label::Part1), label(Label::Part2), label(Label::Counter),
+                          *announcer);
+    readListValue(m_controls.get<QLabel>(MainControl::RangeCaption), selector(Selector::Range),
+                  *announcer);
+    readListValue(m_controls.get<QLabel>(MainControl::PaceCaption), selector(Selector::Pace),
+                  *announcer);
     showFocusPlainly(*this);
 
     // Esc closes the window from any of its controls. A window-wide QShortcut would also fire
