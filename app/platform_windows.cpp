@@ -33,11 +33,6 @@ std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)
     return loaded(std::make_unique<QLibrary>(name));
 }
 
-std::uint32_t tickCount()
-{
-    return GetTickCount();
-}
-
 void openWithSystem(const QString &address)
 {
     ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t *>(address.utf16()), nullptr,

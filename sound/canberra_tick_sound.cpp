@@ -2,15 +2,20 @@
 // PulseAudio-protocol server (PulseAudio, PipeWire's pipewire-pulse) where there is one, else
 // through ALSA's default device.
 
+#include "app_id.h"
+#include "sound/sound_log.h"
 #include "sound/tick_queue.h"
 
 #include <QFile>
 
 #include <canberra.h>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -65,15 +70,17 @@ public:
             m_fd = sealedMemoryFile(m_wavFile);
             m_path = "/proc/self/fd/" + std::to_string(m_fd);
         }
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            logOnce("no memory file for the tick", errno, std::strerror(errno));
             return false;
+        }
         m_finished = std::move(finished);
         // libcanberra's own choice is its PulseAudio backend wherever that is installed, and
         // it gives up when no server answers rather than going on to the next backend: ALSA's
         // default device is asked for here then, as on a desktop without a sound server.
-        ca_context *context = openContext(nullptr);
+        ca_context *context = openContext(nullptr, "no sound server");
         if (!context)
-            context = openContext("alsa");
+            context = openContext("alsa", "no ALSA output either");
         if (!context)
             return false;
         m_context = context;
@@ -93,29 +100,42 @@ public:
         const int result =
             ca_context_play_full(m_context, id, properties, &CanberraOutput::ended, this);
         ca_proplist_destroy(properties);
+        if (result != CA_SUCCESS)
+            logOnce("the tick does not play", result, ca_strerror(result));
         return result == CA_SUCCESS;
     }
 
     void cancel(std::uint32_t id) override { ca_context_cancel(m_context, id); }
 
 private:
-    // An open context with `driver`, or libcanberra's own choice for none; null if it will
-    // not open.
-    static ca_context *openContext(const char *driver)
+    // An open context with `driver`, or libcanberra's own choice for none; null, told as
+    // `failure`, if it will not open.
+    ca_context *openContext(const char *driver, const char *failure)
     {
         ca_context *context = nullptr;
-        if (ca_context_create(&context) != CA_SUCCESS)
+        if (const int result = ca_context_create(&context); result != CA_SUCCESS) {
+            logOnce("no libcanberra context", result, ca_strerror(result));
             return nullptr;
+        }
         if (driver)
             ca_context_set_driver(context, driver);
         ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quarnel",
-                                CA_PROP_APPLICATION_ID, "org.quarnel.Quarnel",
-                                CA_PROP_APPLICATION_ICON_NAME, "org.quarnel.Quarnel", nullptr);
-        if (ca_context_open(context) != CA_SUCCESS) {
+                                CA_PROP_APPLICATION_ID, quarnel::appId,
+                                CA_PROP_APPLICATION_ICON_NAME, quarnel::appId, nullptr);
+        if (const int result = ca_context_open(context); result != CA_SUCCESS) {
+            logOnce(failure, result, ca_strerror(result));
             ca_context_destroy(context);
             return nullptr;
         }
         return context;
+    }
+
+    // A server that is away stays away for many ticks: each failure is told once, not with
+    // every tick that meets it.
+    void logOnce(const char *what, int error, const char *reason)
+    {
+        if (m_logged.emplace(what, error).second)
+            qCWarning(soundLog, "%s: %s", what, reason);
     }
 
     static void ended(ca_context *, std::uint32_t id, int, void *self)
@@ -128,6 +148,7 @@ private:
     std::string m_path;
     ca_context *m_context = nullptr;
     Finished m_finished;
+    std::set<std::pair<std::string, int>> m_logged; // the failures told already
 };
 
 } // namespace
