@@ -1,7 +1,7 @@
 // The tick with no sound server (run through with-alsa-file.sh): libcanberra's ALSA backend
 // plays it on the default device, here a file. The drill's first tick, right after the window
 // shows, and a second one are written whole, sample for sample, and nothing else is.
-#include "app/drill_window.h"
+#include "app/drill_binding.h"
 #include "assets/embedded_assets.h"
 #include "engine/random_source.h"
 #include "sound/tick_queue.h"
@@ -73,7 +73,7 @@ void TickAlsaTest::eachProblemsTickIsWrittenToTheDefaultDevice()
 
     RandomSource numbers;
     numbers.seedRandom(7);
-    quarnel::DrillWindow bound(numbers);
+    quarnel::DrillBinding bound(numbers);
     quarnel::ui::MainWindow &window = bound.window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
