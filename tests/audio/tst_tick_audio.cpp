@@ -156,6 +156,10 @@ public:
     [[nodiscard]] const std::vector<double> &samples() const { return m_samples; }
     [[nodiscard]] double timeOf(std::size_t index) const { return m_parec->timeOf(index); }
     [[nodiscard]] std::size_t indexAt(double ms) const { return m_parec->indexAt(ms); }
+    [[nodiscard]] double lostMs(std::size_t from, std::size_t to) const
+    {
+        return m_parec->lostMs(from, to);
+    }
 
 private:
     void collect()
@@ -177,6 +181,8 @@ struct Tick
     double delayMs = 0; // from the problem to the tick's start
     double whole = 0;   // correlation with the tick as fitted, over its whole length
     double tail = 0;    // ... over its dying end
+    double lostMs = 0;  // what the recording lacks across it
+    double cutMs = 0;   // how much earlier than whole its second half sounded
 };
 
 // CPU time this process has used, in milliseconds.
@@ -226,6 +232,8 @@ private:
     // `loudestLeft` is the loudest sample that no tick explains.
     std::vector<Tick> findTicks(const std::vector<double> &problemsAtMs, double &loudestLeft);
     void checkTicks(const std::vector<Tick> &ticks);
+    // Fails, as a failure to measure, where the recording lost samples across `tick`.
+    void expectRecordedWhole(const Tick &tick, std::size_t index);
     // Each problem has its tick, whole, in order, and nothing else sounded.
     // `maxLeftOver` bounds the loudest sample no tick explains: on the sink that does not
     // rewind, what is left of a tick cut short before its last 90 ms is louder than that.
@@ -365,6 +373,29 @@ std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAt
         tick.delayMs = m_recorder->timeOf(tick.at) - tick.problemAtMs;
     }
 
+    // A tick that is not whole tells how: its second half earlier than it should be (a piece
+    // missing) or later (a pause in it), and whether the recording itself lost samples there.
+    const std::size_t half = length / 2;
+    const auto shiftLimit = static_cast<std::ptrdiff_t>(200 * samplesPerMs);
+    for (const std::size_t t : found) {
+        Tick &tick = ticks[t];
+        tick.lostMs = m_recorder->lostMs(tick.at, tick.at + length);
+        if (tick.whole > 0.999)
+            continue;
+        double bestScore = 0;
+        for (std::ptrdiff_t shift = -shiftLimit; shift <= shiftLimit; ++shift) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(tick.at + half) + shift;
+            if (at < 0 || static_cast<std::size_t>(at) + half > recorded.size())
+                continue;
+            const double score =
+                correlation(&recorded[static_cast<std::size_t>(at)], &m_tick[half], half / 2);
+            if (score > bestScore) {
+                bestScore = score;
+                tick.cutMs = -static_cast<double>(shift) / samplesPerMs;
+            }
+        }
+    }
+
     // Nothing else sounded: what is left is silence.
     loudestLeft = 0;
     for (const double sample : left)
@@ -378,12 +409,20 @@ void TickAudioTest::checkTicks(const std::vector<Tick> &ticks)
     // Every tick is logged before any is judged, so that a failure shows all of them.
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Tick &tick = ticks[i];
-        qInfo("problem %zu at %.1f ms: tick after %.1f ms, gain %.3f, match %.4f, end %.4f", i + 1,
-              tick.problemAtMs, tick.delayMs, tick.gain, tick.whole, tick.tail);
+        qInfo("problem %zu at %.1f ms: tick after %.1f ms, gain %.3f, match %.4f, end %.4f, "
+              "second half %.1f ms early, recording short by %.1f ms across it",
+              i + 1, tick.problemAtMs, tick.delayMs, tick.gain, tick.whole, tick.tail, tick.cutMs,
+              tick.lostMs);
     }
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Tick &tick = ticks[i];
         const QByteArray which = QByteArray::number(static_cast<qulonglong>(i + 1));
+        const bool whole =
+            tick.gain > 0.8 && tick.gain < 1.25 && tick.whole > 0.98 && tick.tail > 0.9;
+        if (!whole)
+            expectRecordedWhole(tick, i);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(tick.gain > 0.8 && tick.gain < 1.25,
                  "problem " + which + ": no tick at full volume");
         QVERIFY2(tick.whole > 0.98, "problem " + which + ": the tick is not the whole sound");
@@ -395,6 +434,16 @@ void TickAudioTest::checkTicks(const std::vector<Tick> &ticks)
     }
 }
 
+void TickAudioTest::expectRecordedWhole(const Tick &tick, std::size_t index)
+{
+    // Samples lost on the way to the recorder break a tick in the recording that the sink
+    // played whole: that is a failure to hear it, told apart from a tick played broken.
+    QVERIFY2(tick.at == 0 || tick.lostMs < 5,
+             "problem " + QByteArray::number(static_cast<qulonglong>(index + 1)) +
+                 ": the recording lost " + QByteArray::number(tick.lostMs, 'f', 1) +
+                 " ms across its tick, which cannot be judged from it");
+}
+
 void TickAudioTest::expectEachHeardOnce(const std::vector<double> &problemsAtMs, double maxLeftOver)
 {
     double loudestLeft = 0;
@@ -403,6 +452,12 @@ void TickAudioTest::expectEachHeardOnce(const std::vector<double> &problemsAtMs,
     for (std::size_t i = 1; i < ticks.size(); ++i)
         QVERIFY2(ticks[i].at > ticks[i - 1].at, "the ticks came out of order");
     checkTicks(ticks);
+    if (loudestLeft >= maxLeftOver) {
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            expectRecordedWhole(ticks[i], i);
+        if (QTest::currentTestFailed())
+            return;
+    }
     QVERIFY2(loudestLeft < maxLeftOver, "something else sounded, or a tick was broken");
 }
 

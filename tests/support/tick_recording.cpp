@@ -135,6 +135,14 @@ double ParecRecording::timeOf(std::size_t index) const
     return best;
 }
 
+double ParecRecording::lostMs(std::size_t from, std::size_t to) const
+{
+    const auto origin = [this](std::size_t index) {
+        return timeOf(index) - static_cast<double>(index) / samplesPerMs;
+    };
+    return origin(to) - origin(from);
+}
+
 std::size_t ParecRecording::indexAt(double ms) const
 {
     double firstAt = std::numeric_limits<double>::infinity();

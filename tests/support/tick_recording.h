@@ -64,6 +64,11 @@ public:
     // When sample `index` was mixed, at the latest: the tightest bound that the pieces
     // arriving within 500 ms after it give.
     [[nodiscard]] double timeOf(std::size_t index) const;
+    // How much of the server's output the recording lacks between samples `from` and `to`:
+    // where pieces were lost on the way, the samples after the gap arrive earlier than their
+    // count says. Near 0 for an unbroken recording; a process that was not scheduled for
+    // the whole 500 ms after `from` can make it look larger, never smaller.
+    [[nodiscard]] double lostMs(std::size_t from, std::size_t to) const;
     // The sample mixed at `ms`, near enough to bound a search.
     [[nodiscard]] std::size_t indexAt(double ms) const;
 
