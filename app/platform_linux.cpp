@@ -161,6 +161,10 @@ std::uint32_t tickCount()
     return static_cast<std::uint32_t>(milliseconds);
 }
 
+void restrictLibrarySearch() {}
+
+void attachParentConsole() {}
+
 void openWithSystem(const QString &address)
 {
     spawnUrlLauncher(webUrl(address));

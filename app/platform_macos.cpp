@@ -53,6 +53,10 @@ std::uint32_t tickCount()
     return static_cast<std::uint32_t>(milliseconds);
 }
 
+void restrictLibrarySearch() {}
+
+void attachParentConsole() {}
+
 void openWithSystem(const QString &address)
 {
     // LaunchServices, inside the process: nothing to start, nothing printed.
