@@ -6,9 +6,9 @@
 
 #include <windows.h>
 
-extern "C" __declspec(dllexport) std::int32_t SkinH_AttachRes(const void *, std::uint32_t,
-                                                              const char *, std::int32_t,
-                                                              std::int32_t, std::int32_t)
+extern "C" __declspec(dllexport) std::int32_t
+    SkinH_AttachRes(const void *, std::uint32_t, const char *, std::int32_t, std::int32_t,
+                    std::int32_t)
 {
     return quarnel::skinh::Applied;
 }

@@ -4,11 +4,15 @@
 // next, while one is at least a fifth as loud as the file. For each it prints where it starts,
 // its gain and how closely the recording, less the other ticks found, follows the file; a
 // whole tick follows it at 0.9 or better.
-//   tick_fit TICK.wav RECORDING.raw
+// Given the times the ticks were played (ms, on any clock), each is looked for instead within
+// 80 ms of its place relative to the first, with the others found taken out, over a few
+// rounds: ticks that overlap in step with the tone's period are told apart that way.
+//   tick_fit TICK.wav RECORDING.raw [PLAYED_MS...]
 #include <tick_recording.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,13 +32,38 @@ struct Found
     double gain;
 };
 
+// The best place and gain for the tick in `rest` from `first` to `last`.
+Found bestIn(const std::vector<double> &rest, const std::vector<double> &tick, std::size_t first,
+             std::size_t last)
+{
+    const std::size_t length = tick.size();
+    Found best{first, 0};
+    double bestMatch = 0;
+    for (std::size_t offset = first; offset <= last && offset + length <= rest.size(); ++offset) {
+        const double match = quarnel::test::dot(&rest[offset], tick.data(), length);
+        if (match > bestMatch) {
+            bestMatch = match;
+            best.at = offset;
+        }
+    }
+    best.gain = bestMatch / quarnel::test::dot(tick.data(), tick.data(), length);
+    return best;
+}
+
+void takeOut(std::vector<double> &samples, const std::vector<double> &tick, const Found &found,
+             double sign)
+{
+    for (std::size_t i = 0; i < tick.size(); ++i)
+        samples[found.at + i] -= sign * found.gain * tick[i];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     using quarnel::test::dot;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tick_fit TICK.wav RECORDING.raw\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tick_fit TICK.wav RECORDING.raw [PLAYED_MS...]\n");
         return 2;
     }
     const std::vector<double> tick = quarnel::test::wavSamples(readFile(argv[1]));
@@ -50,28 +79,41 @@ int main(int argc, char **argv)
         std::printf("0 ticks, 0 whole\n");
         return 0;
     }
-    const double energy = dot(tick.data(), tick.data(), length);
-
     std::vector<double> rest = recording;
     std::vector<Found> found;
     while (found.size() < 100) {
-        double best = 0;
-        std::size_t at = 0;
-        for (std::size_t offset = 0; offset + length <= rest.size(); ++offset) {
-            const double match = dot(&rest[offset], tick.data(), length);
-            if (match > best) {
-                best = match;
-                at = offset;
+        const Found next = bestIn(rest, tick, 0, rest.size() - length);
+        if (next.gain < 0.2)
+            break;
+        takeOut(rest, tick, next, 1);
+        found.push_back(next);
+    }
+    if (argc > 3 && !found.empty()) {
+        // The first tick heard is the first played; the others are looked for near their places.
+        const std::size_t first =
+            std::min_element(found.begin(), found.end(), [](const Found &a, const Found &b) {
+                return a.at < b.at;
+            })->at;
+        const double firstPlayed = std::atof(argv[3]);
+        const auto reach = static_cast<std::size_t>(80 * quarnel::test::samplesPerMs);
+        std::vector<std::size_t> places;
+        for (int i = 3; i < argc; ++i) {
+            const double offset = (std::atof(argv[i]) - firstPlayed) * quarnel::test::samplesPerMs;
+            places.push_back(first + static_cast<std::size_t>(std::max(0.0, offset)));
+        }
+        found.assign(places.size(), Found{0, 0});
+        rest = recording;
+        for (int round = 0; round < 4; ++round) {
+            for (std::size_t k = 0; k < places.size(); ++k) {
+                takeOut(rest, tick, found[k], -1);
+                const std::size_t from = places[k] > reach ? places[k] - reach : 0;
+                found[k] = bestIn(rest, tick, from, places[k] + reach);
+                takeOut(rest, tick, found[k], 1);
             }
         }
-        const double gain = best / energy;
-        if (gain < 0.2)
-            break;
-        for (std::size_t i = 0; i < length; ++i)
-            rest[at + i] -= gain * tick[i];
-        found.push_back({at, gain});
     }
-    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.at < b.at; });
+    std::sort(found.begin(), found.end(),
+              [](const Found &a, const Found &b) { return a.at < b.at; });
 
     int whole = 0;
     for (const Found &tickFound : found) {
@@ -90,8 +132,8 @@ int main(int argc, char **argv)
         const double fit = quarnel::test::correlation(alone.data(), tick.data(), length);
         whole += fit >= 0.9 ? 1 : 0;
         std::printf("tick at %8.1f ms: gain %.3f, correlation %.4f\n",
-                    static_cast<double>(tickFound.at) / quarnel::test::samplesPerMs,
-                    tickFound.gain, fit);
+                    static_cast<double>(tickFound.at) / quarnel::test::samplesPerMs, tickFound.gain,
+                    fit);
     }
     std::printf("%zu ticks, %d whole\n", found.size(), whole);
     return 0;
