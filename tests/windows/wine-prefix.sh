@@ -8,7 +8,8 @@ set -euo pipefail
 # "wine-8.0 (Debian 8.0~repack-4)" becomes wine-8.0-Debian-8.0-repack-4.
 version=$(wine --version 2>/dev/null | tr -cs 'A-Za-z0-9.' '-')
 version=${version%-}
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel
+# The user's own home, also inside a wrapper that gives a test a home of its own.
+cache=${XDG_CACHE_HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)/.cache}/quarnel
 prefix=$cache/$version-win10
 if [ -f "$prefix/system.reg" ]; then
     echo "$prefix"
