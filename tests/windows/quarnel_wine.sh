@@ -53,18 +53,6 @@ trap 'end_wine; cleanup_scratch' EXIT
 # Wine's services, started with no output for them to hold open.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
-click_control() {
-    local -n place=$1
-    click_in "$main" $((place[0] + place[2] / 2)) $((place[1] + place[3] / 2))
-}
-control_hash() {
-    local -n place=$1
-    window_geometry "$main" || fail "the main window is gone"
-    region_hash "${place[2]}" "${place[3]}" $((win_x + place[0])) $((win_y + place[1]))
-}
-control_changed_from() {
-    [ "$(control_hash "$1")" != "$2" ]
-}
 # The program's mapped files: Wine maps every library it loads.
 loaded_from() {
     grep -F -- "$1" "/proc/$quarnel_pid/maps" >/dev/null 2>&1
