@@ -6,6 +6,12 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER /usr/bin/x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER /usr/bin/x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER /usr/bin/x86_64-w64-mingw32-windres)
+# Named, because CMake cannot tell the tools' prefix from a compiler called ...-g++-posix, and
+# the build machine's strip does not read PE files.
+set(CMAKE_AR /usr/bin/x86_64-w64-mingw32-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB /usr/bin/x86_64-w64-mingw32-ranlib CACHE FILEPATH "")
+set(CMAKE_STRIP /usr/bin/x86_64-w64-mingw32-strip CACHE FILEPATH "")
+set(CMAKE_OBJDUMP /usr/bin/x86_64-w64-mingw32-objdump CACHE FILEPATH "")
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 # Programs are the build machine's; libraries, headers and packages the target's alone.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
