@@ -22,6 +22,9 @@ fi
 export WINEPREFIX=${WINEPREFIX:-$("$here/wine-prefix.sh")}
 export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Qt for Windows has the windows platform plugin alone, drawing on the X server Wine uses,
+# whatever a test or wrapper asks for (offscreen, xcb).
+export QT_QPA_PLATFORM=windows
 
 if [ ${#folders[@]} -gt 0 ]; then
     for runtime in libstdc++-6.dll libwinpthread-1.dll; do
