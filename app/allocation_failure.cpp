@@ -29,9 +29,7 @@ namespace {
 thread_local std::size_t t_requested = 0;
 
 // Held from the start and given back first when memory runs out, so that the box has something
-// to be built from. With the address space used up and a window already up, the box was built
-// from 64 KiB on the offscreen platform in trials; on a screen its backing store comes on top,
-// 4 bytes a pixel. 4 MiB covers both many times over.
+// to be built from: the box itself and, on a screen, its backing store at 4 bytes a pixel.
 constexpr std::size_t defaultReserveSize = std::size_t{4} << 20;
 std::atomic<void *> g_reserve{nullptr};
 
@@ -156,8 +154,7 @@ void setAllocationReserveSize(std::size_t size)
 {
     // Left untouched: an allocation fails when the address space (RLIMIT_AS) or the system's
     // commit limit is used up, and both count the reserve from the moment it is mapped; freeing
-    // it gives that back all the same. Touching it would cost every start 4 MB of resident
-    // memory and about 16 ms.
+    // it gives that back all the same. Touching it would make it resident for nothing.
     void *reserve = size == 0 ? nullptr : std::malloc(size);
     std::free(g_reserve.exchange(reserve));
 }

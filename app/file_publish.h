@@ -6,6 +6,7 @@
 // name, neither while the file is written nor after a crash or a power loss half-way.
 
 #include <QByteArrayView>
+#include <QFlags>
 #include <QString>
 
 namespace quarnel {
@@ -19,15 +20,19 @@ enum class Published {
 // The ways of giving the temporary file its final name without replacing what is there, in the
 // order they are tried. A file system that refuses one (rename with no-replace gives EINVAL on
 // NFS, 9p and many FUSE systems; link gives EPERM on FAT and exFAT) is asked the next way.
-enum PublishStep : unsigned {
-    RenameNoReplace = 1u << 0,
-    HardLink = 1u << 1,
+enum class PublishStep {
+    RenameNoReplace = 0x1,
+    HardLink = 0x2,
     // A rename that would replace, made only after seeing that the final name is still absent.
     // Two writers may race between the look and the rename; both files are whole, so the one
     // left standing is as good as the other.
-    RenameIfAbsent = 1u << 2,
-    AllPublishSteps = RenameNoReplace | HardLink | RenameIfAbsent,
+    RenameIfAbsent = 0x4,
 };
+Q_DECLARE_FLAGS(PublishSteps, PublishStep)
+Q_DECLARE_OPERATORS_FOR_FLAGS(PublishSteps)
+
+inline constexpr PublishSteps allPublishSteps{PublishStep::RenameNoReplace, PublishStep::HardLink,
+                                              PublishStep::RenameIfAbsent};
 
 struct PublishOutcome
 {
@@ -41,6 +46,6 @@ struct PublishOutcome
 // behind, except when the process is killed before it could remove it. `steps` leaves out ways
 // of publishing, as a file system that refuses them would (tests).
 [[nodiscard]] PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes,
-                                            unsigned steps = AllPublishSteps);
+                                            PublishSteps steps = allPublishSteps);
 
 } // namespace quarnel

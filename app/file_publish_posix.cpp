@@ -19,6 +19,7 @@ namespace quarnel {
 namespace {
 
 using publish_detail::failed;
+using publish_detail::PublishCall;
 using publish_detail::temporaryNameFor;
 
 QString systemError(int code)
@@ -75,8 +76,23 @@ bool refusedStep(int error)
 
 } // namespace
 
-PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigned steps)
+PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, PublishSteps steps)
 {
+    return publish_detail::publishNewFileFailing(path, bytes, steps, PublishCall::None, 0);
+}
+
+PublishOutcome publish_detail::publishNewFileFailing(const QString &path, QByteArrayView bytes,
+                                                     PublishSteps steps, PublishCall failing,
+                                                     int failingError)
+{
+    // The call made, unless it is the one a test makes fail.
+    const auto made = [&](PublishCall call, auto &&systemCall) {
+        if (call != failing)
+            return systemCall();
+        errno = failingError;
+        return -1;
+    };
+
     const QFileInfo target(path);
     const QByteArray folderPath = QFile::encodeName(target.absolutePath());
     const QByteArray finalName = QFile::encodeName(target.fileName());
@@ -102,7 +118,7 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
 
     // On disk before it has a name that others take as complete.
     int error = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes) || made(PublishCall::SyncFile, [&] { return ::fsync(fd); }) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
@@ -117,11 +133,11 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
         // One way of taking the final name without replacing. After a link the temporary name
         // is still there to remove; after a rename it is gone.
         const auto tryStep = [&](PublishStep step, auto &&call) {
-            if (done || (steps & step) == 0)
+            if (done || !steps.testFlag(step))
                 return;
             if (call() == 0) {
                 done = true;
-                temporaryLeft = step == HardLink;
+                temporaryLeft = step == PublishStep::HardLink;
             } else if (errno == EEXIST) {
                 done = true;
                 outcome = {Published::AlreadyThere, {}};
@@ -133,15 +149,20 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
             }
         };
 #if defined(RENAME_NOREPLACE)
-        tryStep(RenameNoReplace, [&] {
-            return ::renameat2(folder, temporaryName.constData(), folder, finalName.constData(),
-                               RENAME_NOREPLACE);
+        tryStep(PublishStep::RenameNoReplace, [&] {
+            return made(PublishCall::RenameNoReplace, [&] {
+                return ::renameat2(folder, temporaryName.constData(), folder, finalName.constData(),
+                                   RENAME_NOREPLACE);
+            });
         });
 #endif
-        tryStep(HardLink, [&] {
-            return ::linkat(folder, temporaryName.constData(), folder, finalName.constData(), 0);
+        tryStep(PublishStep::HardLink, [&] {
+            return made(PublishCall::HardLink, [&] {
+                return ::linkat(folder, temporaryName.constData(), folder, finalName.constData(),
+                                0);
+            });
         });
-        if (!done && (steps & RenameIfAbsent) != 0) {
+        if (!done && steps.testFlag(PublishStep::RenameIfAbsent)) {
             done = true;
             if (entryExistsAt(folder, finalName.constData())) {
                 outcome = {Published::AlreadyThere, {}};

@@ -31,7 +31,7 @@ const wchar_t *native(const QString &path)
 
 } // namespace
 
-PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigned steps)
+PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, PublishSteps steps)
 {
     const QFileInfo target(path);
     const QString finalPath = QDir::toNativeSeparators(target.absoluteFilePath());
@@ -60,7 +60,7 @@ PublishOutcome publishNewFile(const QString &path, QByteArrayView bytes, unsigne
     PublishOutcome outcome{Published::Written, {}};
     if (error != ERROR_SUCCESS) {
         outcome = failed(path, systemError(error));
-    } else if ((steps & (RenameNoReplace | RenameIfAbsent)) == 0) {
+    } else if (!steps.testAnyFlags(PublishStep::RenameNoReplace | PublishStep::RenameIfAbsent)) {
         outcome = failed(path, systemError(ERROR_NOT_SUPPORTED));
     } else if (!MoveFileExW(native(temporary), native(finalPath), MOVEFILE_WRITE_THROUGH)) {
         // Without MOVEFILE_REPLACE_EXISTING the move never replaces.

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/platform.h"
 #include "app/startup.h"
+#include "app_id.h"
 
 #include <QApplication>
 
@@ -26,5 +27,7 @@ int main(int argc, char *argv[])
     // Qt gets the program's name and nothing else: no argument changes what a run does.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
+    // Wayland matches the window to its desktop entry, and with it its name and icon, by this.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(quarnel::appId));
     return quarnel::runQuarnel();
 }

@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <utility>
 
 namespace quarnel::platform {
@@ -67,6 +68,13 @@ void openWebAddress(const QString &address)
         opener(address);
     else
         openWithSystem(address);
+}
+
+std::uint32_t tickCount()
+{
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
 }
 
 WebOpener setWebOpener(WebOpener opener)

@@ -58,9 +58,8 @@ void attachParentConsole();
 // in the working directory, so then no attempt is made at all. Null when nothing loads.
 [[nodiscard]] std::unique_ptr<QLibrary> loadLibraryByName(const QString &name);
 
-// Milliseconds since the system started, wrapping at 2^32 like Windows' GetTickCount, which is
-// what Windows uses. Elsewhere a clock that also counts suspended time where there is one
-// (Linux CLOCK_BOOTTIME), else the monotonic clock.
+// Milliseconds of the steady clock, wrapping at 2^32 like Windows' GetTickCount: on the usual
+// systems they count from the system's start, and every run seeds the drill differently.
 [[nodiscard]] std::uint32_t tickCount();
 
 // Hands a web address to the system to open in the default browser; returns nothing, shows

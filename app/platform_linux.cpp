@@ -1,4 +1,5 @@
-// The platform layer on Linux and other freedesktop systems.
+// The platform layer on Linux: the program's folder from /proc, the browser through the
+// freedesktop launcher xdg-open.
 #include "app/platform_linux.h"
 #include "app/platform.h"
 #include "app/platform_system.h"
@@ -15,7 +16,6 @@
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,9 +38,8 @@ bool namesRelativeFolder(const QByteArray &list)
 // Starts xdg-open, the freedesktop URL handler that picks the user's browser on every desktop,
 // with its output going nowhere (without a browser it complains on stderr). posix_spawn shares
 // the program's memory with the child until the exec, where QDesktopServices' detached
-// QProcess copies it: measured here with the main window built, 9 ms against under 1 ms, paid
-// before the window shows. The launcher may wait for the browser it starts, so a thread of its
-// own reaps it; if Quarnel ends first, init does.
+// QProcess copies all of it before the window shows. The launcher may wait for the browser it
+// starts, so a thread of its own reaps it; if Quarnel ends first, init does.
 void spawnUrlLauncher(const QUrl &url)
 {
     const QString launcherPath = urlLauncherPath(qgetenv("PATH"));
@@ -149,16 +148,6 @@ std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)
     if (namesRelativeFolder(qgetenv("LD_LIBRARY_PATH")))
         return nullptr;
     return loaded(std::make_unique<QLibrary>(name));
-}
-
-std::uint32_t tickCount()
-{
-    // CLOCK_BOOTTIME counts suspended time too, as GetTickCount does.
-    timespec now{};
-    ::clock_gettime(CLOCK_BOOTTIME, &now);
-    const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                              static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
-    return static_cast<std::uint32_t>(milliseconds);
 }
 
 void restrictLibrarySearch() {}

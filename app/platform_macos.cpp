@@ -9,7 +9,6 @@
 #include <QLibrary>
 
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace quarnel::platform {
@@ -41,16 +40,6 @@ std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)
             return library;
     }
     return nullptr;
-}
-
-std::uint32_t tickCount()
-{
-    // Milliseconds of the monotonic clock, wrapping at 2^32 as GetTickCount does.
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                              static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
-    return static_cast<std::uint32_t>(milliseconds);
 }
 
 void restrictLibrarySearch() {}

@@ -63,11 +63,6 @@ std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)
     return loaded(std::make_unique<QLibrary>(name));
 }
 
-std::uint32_t tickCount()
-{
-    return GetTickCount();
-}
-
 void openWithSystem(const QString &address)
 {
     const QString url = webUrl(address).toString();

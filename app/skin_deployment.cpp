@@ -43,11 +43,6 @@ QString bindingFailureMessage()
              QLatin1StringView(skinh::attachFunctionName));
 }
 
-void ensureSkinLibrary()
-{
-    programDeployment().ensureSkinLibrary();
-}
-
 void applySkin(std::int32_t skinNumber)
 {
     programDeployment().applySkin(skinNumber);

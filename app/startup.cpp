@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/drill_window.h"
+#include "app/drill_binding.h"
 #include "app/home_page.h"
 #include "app/platform.h"
 #include "app/skin_deployment.h"
@@ -56,9 +56,9 @@ int runQuarnel()
     // their own) missed the skin's rules. Nothing is on the screen before the window shows
     // either way.
     applySkin(startupSkin);
-    auto drillWindow = std::make_unique<DrillWindow>(
+    auto binding = std::make_unique<DrillBinding>(
         drillNumbers(), [] { ui::showAboutWindow(homePageText(), &platform::openWebAddress); });
-    ui::MainWindow &window = drillWindow->window();
+    ui::MainWindow &window = binding->window();
     // The window is made whole before its created event, as a native window is: its controls
     // polished and its own window on the display, still hidden. The created event starts the
     // home page's launcher, which then competes for the processor and the display server with
@@ -74,7 +74,7 @@ int runQuarnel()
 
     // The window is hidden now but still whole: its will-be-destroyed event, then its end.
     onMainWindowDestroying();
-    drillWindow.reset();
+    binding.reset();
     return 0;
 }
 

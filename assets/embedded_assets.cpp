@@ -1,6 +1,6 @@
 #include "assets/embedded_assets.h"
 
-#include <QPixmap>
+#include <QSize>
 
 namespace quarnel {
 
@@ -19,22 +19,12 @@ QString assetPath(Asset asset)
     return {};
 }
 
-QImage programIconImage()
-{
-    // Qt's ICO reader (6.4 at least) takes a 24-bit icon's colours but drops its 1-bit mask.
-    // Masked pixels are black in the colours, as the format has them (the screen ANDed with
-    // the mask, then XORed with the colour), and the ball holds no black, so black is cut out.
-    // Where the reader does give alpha, that stays: the cut multiplies it.
-    QImage icon(assetPath(Asset::ProgramIcon));
-    if (!icon.isNull())
-        icon.setAlphaChannel(icon.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor)
-                                 .convertToFormat(QImage::Format_Grayscale8));
-    return icon;
-}
-
 QIcon programIcon()
 {
-    return QIcon(QPixmap::fromImage(programIconImage()));
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/assets/icons/%1x%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 } // namespace quarnel

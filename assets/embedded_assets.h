@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QImage>
 #include <QString>
 
 namespace quarnel {
@@ -10,16 +9,15 @@ namespace quarnel {
 enum class Asset {
     SplitDiagramPicture, // GIF, the diagram behind the three number labels
     BannerPicture,       // animated GIF with the program's web address
-    ProgramIcon,         // ICO, 48 x 48, 24-bit colour with a 1-bit mask
+    ProgramIcon,         // ICO, 48 x 48, 24-bit colour with a 1-bit mask, for Windows
     TickSound,           // WAV played with every new problem
 };
 
 // The Qt resource path of an asset, e.g. ":/assets/banner.gif".
 [[nodiscard]] QString assetPath(Asset asset);
 
-// The program icon with its transparent corners, read by Qt's ICO plugin. Needs a
-// QGuiApplication, as any QIcon does.
-[[nodiscard]] QImage programIconImage();
+// The windows' icon, from the PNGs the desktop's icon theme gets, at every size up to 128
+// pixels. Needs a QGuiApplication, as any QIcon does.
 [[nodiscard]] QIcon programIcon();
 
 } // namespace quarnel

@@ -3,7 +3,7 @@
 //
 //   problem_probe --pid PID --seconds S [--window WID --region X,Y,W,H] [--period-ms MS]
 //                 [--source PULSE_SOURCE --tick WAV] [--click COMMAND] [--rss-every SECONDS]
-//                 [--pulse-pid PID] [--log FILE]
+//                 [--pulse-pid PID] [--peer-pid PID] [--log FILE]
 //
 // Problems: the X server's DAMAGE extension reports every drawing into the window; when a
 // drawing touches the region (the problem counter, in window coordinates) the probe reads the
@@ -19,7 +19,8 @@
 //
 // With --click, COMMAND is started once the probe watches and records (it should press
 // Start), and S seconds are counted from the first problem; without it, from the probe's
-// start. CPU is the program's utime + stime (/proc/PID/stat) over those S seconds. The probe
+// start. CPU is the program's utime + stime (/proc/PID/stat) over those S seconds, and the
+// same for --pulse-pid (the sound server) and --peer-pid (a program to compare with). The probe
 // keeps watching one more second, for the last problem and its tick.
 //
 // Prints one line of key=value figures; --log FILE gets every problem, tick and memory sample.
@@ -86,14 +87,16 @@ struct Options
     std::string click;
     double rssEverySeconds = 0;
     int pulsePid = 0;
+    int peerPid = 0; // a program whose CPU over the same interval is the comparison
     std::string log;
 };
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: problem_probe --pid PID --seconds S [--window WID --region "
-                         "X,Y,W,H] [--period-ms MS] [--source SOURCE --tick WAV] [--click "
-                         "COMMAND] [--rss-every SECONDS] [--pulse-pid PID] [--log FILE]\n");
+    std::fprintf(
+        stderr, "usage: problem_probe --pid PID --seconds S [--window WID --region "
+                "X,Y,W,H] [--period-ms MS] [--source SOURCE --tick WAV] [--click "
+                "COMMAND] [--rss-every SECONDS] [--pulse-pid PID] [--peer-pid PID] [--log FILE]\n");
     std::exit(2);
 }
 
@@ -127,6 +130,8 @@ Options parse(int argc, char *argv[])
             options.rssEverySeconds = std::atof(value);
         else if (name == "--pulse-pid")
             options.pulsePid = std::atoi(value);
+        else if (name == "--peer-pid")
+            options.peerPid = std::atoi(value);
         else if (name == "--log")
             options.log = value;
         else
@@ -505,12 +510,14 @@ int main(int argc, char *argv[])
     }
     const double cpuAtOrigin = processCpuMs(options.pid);
     const double pulseAtOrigin = processCpuMs(options.pulsePid);
+    const double peerAtOrigin = processCpuMs(options.peerPid);
     const std::map<std::string, double> threadsAtOrigin = threadCpuMs(options.pid);
 
     const double endMs = originMs + options.seconds * 1000;
     double nextMemoryMs = originMs;
     double cpuMs = NAN;
     double pulseMs = NAN;
+    double peerMs = NAN;
     std::map<std::string, double> threadsAtEnd;
     while (nowMs() < endMs + 1000) {
         double until = endMs + 1000;
@@ -523,6 +530,7 @@ int main(int argc, char *argv[])
         if (std::isnan(cpuMs) && now >= endMs) {
             cpuMs = processCpuMs(options.pid) - cpuAtOrigin;
             pulseMs = processCpuMs(options.pulsePid) - pulseAtOrigin;
+            peerMs = processCpuMs(options.peerPid) - peerAtOrigin;
             threadsAtEnd = threadCpuMs(options.pid);
         }
         if (options.rssEverySeconds > 0 && now >= nextMemoryMs) {
@@ -541,6 +549,8 @@ int main(int argc, char *argv[])
     std::printf("cpu_ms=%.0f cpu_pct=%.3f", cpuMs, 100 * cpuMs / wallMs);
     if (options.pulsePid > 0)
         std::printf(" pulse_cpu_pct=%.3f", 100 * pulseMs / wallMs);
+    if (options.peerPid > 0)
+        std::printf(" peer_cpu_pct=%.3f", 100 * peerMs / wallMs);
     for (const auto &[thread, ms] : threadsAtEnd) {
         const auto before = threadsAtOrigin.find(thread);
         const double used = ms - (before == threadsAtOrigin.end() ? 0 : before->second);

@@ -3,7 +3,9 @@
 # mode and measures both side by side on Xvfb with openbox and a PulseAudio null sink:
 #   - start: process start to the first window mapped by the window manager;
 #   - resident memory 5 s after start;
-#   - CPU over 60 s: Quarnel drilling at "每题2秒" with its banner animating, the floor idle;
+#   - CPU over 60 s: Quarnel drilling at "每题2秒" with its banner animating, the floor idle,
+#     and beside Quarnel's drill its CPU peer (the floor with --repaint-every 2000), a bare
+#     window whose one label a 2-second precise timer repaints, over the same 60 s;
 #   - Quarnel's tick period error over 30 ticks and the delay from each problem on the screen
 #     to its tick in the sound server (the floor has no ticks);
 #   - for comparison, Quarnel's start once more with a home page launcher that does nothing.
@@ -46,12 +48,19 @@ drill() {
     xdotool mousemove --window "$wid" $pace_combo click 1
     sleep 0.5
     xdotool key Home Return
+    # The CPU peer runs beside the drill, measured over the same interval.
+    "$build/bin/floor_window" --repaint-every 2000 &
+    local peer=$!
     sleep 0.5
-    exec "$build/bin/problem_probe" --pid "$BENCH_PID" --seconds "$drill_seconds" \
+    local status=0
+    "$build/bin/problem_probe" --pid "$BENCH_PID" --seconds "$drill_seconds" \
         --window "$wid" --region "$counter_region" --period-ms 2000 \
         --source "$QUARNEL_NULL_SINK.monitor" --tick "$build/assets/generated/tick.wav" \
         --click "xdotool mousemove --window $wid $start_button click 1" \
-        --pulse-pid "$QUARNEL_PULSE_PID" --log "$log" "$@"
+        --pulse-pid "$QUARNEL_PULSE_PID" --peer-pid "$peer" --log "$log" "$@" || status=$?
+    kill "$peer" 2>/dev/null || true
+    wait "$peer" 2>/dev/null || true
+    return "$status"
 }
 
 # Before each start: the run before it ends with its recorder, its program and its sound

@@ -48,6 +48,7 @@ def main():
     q_rss, f_rss = column(quarnel, "rss_kb", 1 / 1024), column(floor, "rss_kb", 1 / 1024)
     q_cpu, f_cpu = column(quarnel, "cpu_pct"), column(floor, "cpu_pct")
     q_pulse = column(quarnel, "pulse_cpu_pct")
+    peer_cpu = column(quarnel, "peer_cpu_pct")
     period_median = column(quarnel, "period_err_median_ms")
     period_max = column(quarnel, "period_err_max_ms")
     delay_min, delay_max = column(quarnel, "delay_min_ms"), column(quarnel, "delay_max_ms")
@@ -77,6 +78,13 @@ def main():
          spread(f_cpu, 2), f"× {statistics.median(q_cpu) / max(statistics.median(f_cpu), 1e-9):.1f}"
          if statistics.median(f_cpu) > 0 else "–", "≤ 0.5 %",
          met(statistics.median(q_cpu) <= 0.5)),
+    ]
+    if peer_cpu:
+        peer_ratio = statistics.median(q_cpu) / max(statistics.median(peer_cpu), 1e-9)
+        rows.append((f"CPU over {seconds} s beside the peer, a 2 s timer window, % of one core",
+                     spread(q_cpu, 2), f"{spread(peer_cpu, 2)} (peer)", f"× {peer_ratio:.1f} peer",
+                     "≤ 3 × peer", met(peer_ratio <= 3)))
+    rows += [
         ("tick period error, median of a run (ms)", spread(period_median, 2), "n/a", "–",
          "≤ 1 ms", met(statistics.median(period_median) <= 1)),
         ("tick period error, max of a run (ms)", spread(period_max, 2), "n/a", "–", "≤ 5 ms",

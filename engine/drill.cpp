@@ -24,8 +24,8 @@ std::string realText(double value)
 void Drill::drawProblem()
 {
     // Redraw until the pair is ordered. Rejection keeps every accepted pair equally likely,
-    // and only the accepted problem ever reaches the labels or the counter: showing and
-    // counting the rejected passes made the counter run ahead of what the pupil saw.
+    // and only the accepted problem reaches the labels and the counter, so that the counter
+    // counts what the pupil saw.
     do {
         m_state.whole = m_numbers.randomInRange(0, m_state.limit);
         m_state.part1 = m_numbers.randomInRange(0, m_state.limit);
@@ -47,7 +47,7 @@ void Drill::drawProblem()
 void Drill::onDrillTick()
 {
     drawProblem();
-    m_view.playTick();
+    m_tick.play();
 }
 
 namespace {

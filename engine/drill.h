@@ -3,6 +3,7 @@
 #include "drill_view.h"
 #include "period_timer.h"
 #include "random_source.h"
+#include "tick_player.h"
 
 #include <cstdint>
 #include <string>
@@ -24,15 +25,17 @@ struct DrillState
 [[nodiscard]] std::string realText(double value);
 
 // The drill's handlers. Start, Stop and the ticks of the drill's clock (the main window's timer
-// 时钟1) call them; they reach the window only through DrillView. The drill sets the clock's
-// period itself, by PeriodTimer's rules; whoever owns the clock calls onDrillTick on its ticks.
+// 时钟1) call them; they reach the window only through DrillView, and the sound only through
+// TickPlayer. The drill sets the clock's period itself, by PeriodTimer's rules; whoever owns the
+// clock calls onDrillTick on its ticks.
 class Drill final
 {
 public:
-    Drill(DrillView &view, NumberSource &numbers, TimerBackend &clock)
+    Drill(DrillView &view, NumberSource &numbers, TimerBackend &clock, TickPlayer &tick)
         : m_view(view)
         , m_numbers(numbers)
         , m_period(clock)
+        , m_tick(tick)
     {}
 
     // Puts one problem with 0 <= part1 <= whole <= limit on the labels and counts it.
@@ -49,6 +52,7 @@ private:
     DrillView &m_view;
     NumberSource &m_numbers;
     PeriodTimer m_period;
+    TickPlayer &m_tick;
     DrillState m_state;
 };
 

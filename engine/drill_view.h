@@ -30,9 +30,6 @@ public:
     // The integer stored with the selected item; -1 when nothing is selected.
     [[nodiscard]] virtual int selectedValue(Selector selector) const = 0;
     virtual void setSelectorEnabled(Selector selector, bool enabled) = 0;
-
-    // Starts the tick sound and returns at once; failures are silent.
-    virtual void playTick() = 0;
 };
 
 } // namespace quarnel

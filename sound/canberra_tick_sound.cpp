@@ -1,15 +1,20 @@
 // The tick on Linux: libcanberra, as desktop notifications play their sounds, through its
 // PulseAudio backend (PipeWire serves that protocol too).
 
+#include "app_id.h"
+#include "sound/sound_log.h"
 #include "sound/tick_queue.h"
 
 #include <QFile>
 
 #include <canberra.h>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -64,19 +69,24 @@ public:
             m_fd = sealedMemoryFile(m_wavFile);
             m_path = "/proc/self/fd/" + std::to_string(m_fd);
         }
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            logOnce("no memory file for the tick", errno, std::strerror(errno));
             return false;
+        }
         m_finished = std::move(finished);
         ca_context *context = nullptr;
-        if (ca_context_create(&context) != CA_SUCCESS)
+        if (const int result = ca_context_create(&context); result != CA_SUCCESS) {
+            logOnce("no libcanberra context", result, ca_strerror(result));
             return false;
+        }
         // PulseAudio alone: with no sound server the drill is silent, as it is with every
         // other desktop sound, rather than taking the sound card from under the desktop.
         ca_context_set_driver(context, "pulse");
         ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quarnel",
-                                CA_PROP_APPLICATION_ID, "org.quarnel.Quarnel",
-                                CA_PROP_APPLICATION_ICON_NAME, "org.quarnel.Quarnel", nullptr);
-        if (ca_context_open(context) != CA_SUCCESS) {
+                                CA_PROP_APPLICATION_ID, quarnel::appId,
+                                CA_PROP_APPLICATION_ICON_NAME, quarnel::appId, nullptr);
+        if (const int result = ca_context_open(context); result != CA_SUCCESS) {
+            logOnce("no sound server", result, ca_strerror(result));
             ca_context_destroy(context);
             return false;
         }
@@ -97,12 +107,22 @@ public:
         const int result =
             ca_context_play_full(m_context, id, properties, &CanberraOutput::ended, this);
         ca_proplist_destroy(properties);
+        if (result != CA_SUCCESS)
+            logOnce("the tick does not play", result, ca_strerror(result));
         return result == CA_SUCCESS;
     }
 
     void cancel(std::uint32_t id) override { ca_context_cancel(m_context, id); }
 
 private:
+    // A server that is away stays away for many ticks: each failure is told once, not with
+    // every tick that meets it.
+    void logOnce(const char *what, int error, const char *reason)
+    {
+        if (m_logged.emplace(what, error).second)
+            qCWarning(soundLog, "%s: %s", what, reason);
+    }
+
     static void ended(ca_context *, std::uint32_t id, int, void *self)
     {
         static_cast<CanberraOutput *>(self)->m_finished(id);
@@ -113,6 +133,7 @@ private:
     std::string m_path;
     ca_context *m_context = nullptr;
     Finished m_finished;
+    std::set<std::pair<std::string, int>> m_logged; // the failures told already
 };
 
 } // namespace

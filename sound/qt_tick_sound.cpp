@@ -1,15 +1,21 @@
-// The tick on Windows and macOS, through Qt Multimedia. No build here plays through it: on
-// Linux it compiles only with QUARNEL_QT_TICK, as a check.
+// The tick on Windows and macOS, through Qt Multimedia, as the output of the same TickQueue
+// that keeps the tick's rule on Linux. No build here plays through it: on Linux it compiles
+// only with QUARNEL_QT_TICK, as a check.
 
-#include "sound/tick_sound.h"
+#include "sound/sound_log.h"
+#include "sound/tick_queue.h"
 
-#include <QElapsedTimer>
+#include <QMetaObject>
 #include <QObject>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
-#include <deque>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -17,56 +23,156 @@ namespace quarnel::sound {
 
 namespace {
 
-// A QSoundEffect restarts its sound when played again, so each tick that overlaps another
-// needs an effect of its own. The effects load the file with the first play, asynchronously;
-// plays wait for a loaded, silent effect under TickSound's rule.
-class QtTickSound final : public QObject, public TickSound
+// A QSoundEffect belongs to a thread with an event loop, and the queue's worker has none: the
+// effects live on a thread of their own, and the worker hands each call over and waits for it.
+// A QSoundEffect restarts its sound when played again, so each tick that may overlap another
+// has an effect of its own, one for each tick that may sound at once.
+class QtOutput final : public TickOutput
 {
 public:
-    QtTickSound(QUrl source, QObject *parent)
-        : QObject(parent)
-        , m_source(std::move(source))
+    explicit QtOutput(QUrl source)
+        : m_source(std::move(source))
     {}
-
-    void play() override
+    ~QtOutput() override
     {
-        if (m_effects.empty()) {
-            for (int i = 0; i < maxSounding; ++i) {
-                auto *effect = new QSoundEffect(this);
-                connect(effect, &QSoundEffect::statusChanged, this, &QtTickSound::serve);
-                connect(effect, &QSoundEffect::playingChanged, this, &QtTickSound::serve);
-                effect->setSource(m_source);
-                m_effects.push_back(effect);
-            }
+        if (!m_host)
+            return;
+        // The effects go with their host, on their own thread, as its loop ends.
+        m_host->deleteLater();
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QtOutput(const QtOutput &) = delete;
+    QtOutput &operator=(const QtOutput &) = delete;
+
+    bool open(Finished finished) override
+    {
+        if (!m_host) {
+            m_host = new QObject;
+            m_host->moveToThread(&m_thread);
+            m_thread.start();
         }
-        if (m_waiting.size() < std::size_t{maxSounding}) {
-            m_waiting.emplace_back();
-            m_waiting.back().start();
+        bool usable = false;
+        onEffectThread([&] {
+            m_finished = std::move(finished);
+            if (m_effects.empty())
+                makeEffects();
+            usable = std::any_of(m_effects.begin(), m_effects.end(), [](const QSoundEffect *e) {
+                return e->status() != QSoundEffect::Error;
+            });
+        });
+        return usable;
+    }
+
+    bool start(std::uint32_t id) override
+    {
+        // The effects load their sound after the first open, asynchronously; a tick asked for
+        // meanwhile waits for it within the time a tick may wait at all.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(TickSound::maxDelayMs);
+        for (;;) {
+            const int changesSeen = statusChanges();
+            Play result = Play::NotReady;
+            onEffectThread([&] { result = play(id); });
+            if (result != Play::NotReady)
+                return result == Play::Started;
+            std::unique_lock lock(m_statusMutex);
+            if (!m_statusChanged.wait_until(lock, deadline,
+                                            [&] { return m_statusChanges != changesSeen; }))
+                return false;
         }
-        serve();
+    }
+
+    void cancel(std::uint32_t id) override
+    {
+        onEffectThread([&] {
+            // stop() tells playingChanged at once, which takes the effect out of m_playing:
+            // the effect is found first and stopped after.
+            const auto playing = std::ranges::find_if(
+                m_playing, [id](const auto &entry) { return entry.second == id; });
+            if (playing != m_playing.end())
+                playing->first->stop();
+        });
     }
 
 private:
-    void serve()
+    enum class Play { Started, NotReady, Failed };
+
+    template<typename Call>
+    void onEffectThread(Call call)
     {
-        while (!m_waiting.empty()) {
-            if (m_waiting.front().hasExpired(maxDelayMs)) {
-                m_waiting.pop_front();
-                continue;
-            }
-            const auto free = std::ranges::find_if(m_effects, [](const QSoundEffect *effect) {
-                return effect->status() == QSoundEffect::Ready && !effect->isPlaying();
+        QMetaObject::invokeMethod(m_host, call, Qt::BlockingQueuedConnection);
+    }
+
+    // On the effects' thread.
+    void makeEffects()
+    {
+        for (int i = 0; i < TickSound::maxSounding; ++i) {
+            auto *effect = new QSoundEffect(m_host);
+            QObject::connect(effect, &QSoundEffect::statusChanged, m_host, [this, effect] {
+                if (effect->status() == QSoundEffect::Error && !m_loadFailureLogged) {
+                    m_loadFailureLogged = true;
+                    qCWarning(soundLog) << "the tick cannot be loaded from" << m_source;
+                }
+                {
+                    const std::lock_guard lock(m_statusMutex);
+                    ++m_statusChanges;
+                }
+                m_statusChanged.notify_all();
             });
-            if (free == m_effects.end())
-                return;
-            (*free)->play();
-            m_waiting.pop_front();
+            QObject::connect(effect, &QSoundEffect::playingChanged, m_host, [this, effect] {
+                if (effect->isPlaying())
+                    return;
+                const auto ended = m_playing.find(effect);
+                if (ended == m_playing.end())
+                    return;
+                const std::uint32_t id = ended->second;
+                m_playing.erase(ended);
+                m_finished(id);
+            });
+            effect->setSource(m_source);
+            m_effects.push_back(effect);
         }
     }
 
+    // On the effects' thread. The effect is taken for `id` before it is played, so that
+    // whatever play() sets off meanwhile finds it taken.
+    Play play(std::uint32_t id)
+    {
+        bool loading = false;
+        for (QSoundEffect *effect : m_effects) {
+            if (effect->status() == QSoundEffect::Loading)
+                loading = true;
+            if (effect->status() != QSoundEffect::Ready || m_playing.contains(effect))
+                continue;
+            m_playing.emplace(effect, id);
+            effect->play();
+            if (effect->isPlaying())
+                return Play::Started;
+            m_playing.erase(effect);
+            return Play::Failed;
+        }
+        return loading ? Play::NotReady : Play::Failed;
+    }
+
+    [[nodiscard]] int statusChanges()
+    {
+        const std::lock_guard lock(m_statusMutex);
+        return m_statusChanges;
+    }
+
     QUrl m_source;
-    std::vector<QSoundEffect *> m_effects; // children of this object
-    std::deque<QElapsedTimer> m_waiting;   // since each waiting play was asked for
+    QThread m_thread;
+    QObject *m_host = nullptr; // on m_thread; parent of the effects
+    // Touched on the effects' thread alone.
+    std::vector<QSoundEffect *> m_effects;
+    std::map<QSoundEffect *, std::uint32_t> m_playing;
+    Finished m_finished;
+    bool m_loadFailureLogged = false;
+    // Any effect's status changed: a tick waiting for a loaded effect looks again.
+    std::mutex m_statusMutex;
+    std::condition_variable m_statusChanged;
+    int m_statusChanges = 0;
 };
 
 } // namespace
@@ -74,7 +180,8 @@ private:
 TickSound *createTickSound(const QString &resourcePath, QObject *parent)
 {
     // ":/assets/tick.wav" is "qrc:/assets/tick.wav" to QSoundEffect.
-    return new QtTickSound(QUrl(QStringLiteral("qrc") + resourcePath), parent);
+    return new TickQueue(std::make_unique<QtOutput>(QUrl(QStringLiteral("qrc") + resourcePath)),
+                         parent);
 }
 
 } // namespace quarnel::sound

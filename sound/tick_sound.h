@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/tick_player.h"
+
 #include <QString>
 
 class QObject;
@@ -10,20 +12,12 @@ namespace quarnel::sound {
 // overlaps it. A tick that cannot start within `maxDelayMs` of its play() is dropped (a tick
 // heard seconds late is worse than none), at most `maxSounding` sound at once, and a failure
 // to play is silent.
-class TickSound
+class TickSound : public TickPlayer
 {
 public:
     static constexpr int maxDelayMs = 250;
     // A held-down key repeats Start 30 times a second.
     static constexpr int maxSounding = 8;
-
-    virtual ~TickSound() = default;
-    virtual void play() = 0;
-
-protected:
-    TickSound() = default;
-    TickSound(const TickSound &) = default;
-    TickSound &operator=(const TickSound &) = default;
 };
 
 // The tick player of this system, playing the WAV file held in the Qt resource

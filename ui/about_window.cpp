@@ -2,9 +2,9 @@
 
 #include "assets/embedded_assets.h"
 #include "ui/accessibility.h"
-#include "ui/link_label.h"
 #include "ui/outer_geometry.h"
 #include "ui/text_panel.h"
+#include "ui/transparent_label.h"
 #include "ui/window_builder.h"
 
 #include <array>
@@ -17,8 +17,6 @@ namespace {
 using K = ControlKind;
 using F = FontStyle;
 
-constexpr const char *window = "AboutWindow";
-
 // Both paragraphs open with four spaces; the 17 spaces of the second make the gap that the
 // link lies over.
 constexpr const char *aboutText =
@@ -28,39 +26,59 @@ constexpr const char *aboutText =
 constexpr std::u16string_view gapLead = u"欢迎到我的网站";
 constexpr int gapLength = 17;
 
+using A = AboutControl;
+constexpr ControlId window{};
+
 // The first row is on top: the link lies over the text.
 // clang-format off
 constexpr std::array controls{
-//  name            kind                  parent  left, top, width × height  tab    caption    font         background
-    ControlDef{"图片框1", K::PictureBox, window, {-10, -1, 443, 61}, false, "", F::System, Fill::ButtonFace, Align::Left,
-               {}, -1, ":/assets/banner.gif", PictureFit::OwnSize},
-    ControlDef{"透明标签1", K::TransparentLabel, window, {180, 138, 192, 24}, false, "", F::TextBold, Fill::Standard, Align::Left,
+//  id          name          kind                 parent  left, top, width × height  tab    caption    font         background
+    ControlDef{A::Banner, "图片框1", K::PictureBox, window, {-10, -1, 443, 61}, false, "", F::System, Fill::ButtonFace, Align::Left,
+               {}, -1, Asset::BannerPicture, PictureFit::OwnSize}.named("网站横幅"),
+    ControlDef{A::Link, "透明标签1", K::TransparentLabel, window, {180, 138, 192, 24}, false, "", F::TextBold, Fill::Standard, Align::Left,
                {}, -1, {}, PictureFit::OwnSize, Ink::Red},
-    ControlDef{"标签1", K::TextPanel, window, {2, 64, 432, 104}, false, aboutText, F::Text, Fill::White, Align::Left},
+    ControlDef{A::Text, "标签1", K::TextPanel, window, {2, 64, 432, 104}, false, aboutText, F::Text, Fill::White, Align::Left},
 };
 // clang-format on
+static_assert(idsCoverEveryRow(controls, aboutControlCount));
 
-constexpr WindowDef aboutWindowDef{window, "关于", 444, 198, Fill::White, &programIcon, controls};
+constexpr WindowDef aboutWindow{"AboutWindow", "关于",       444,     198,
+                                Fill::White,   &programIcon, controls};
 
 } // namespace
+
+const WindowDef &aboutWindowDef()
+{
+    return aboutWindow;
+}
 
 AboutWindow::AboutWindow(const QString &homePageText, AddressOpener openAddress, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
 {
-    applyWindowLooks(*this, aboutWindowDef);
-    buildControls(*this, aboutWindowDef);
-    m_geometry =
-        new OuterGeometry(*this, QSize(aboutWindowDef.outerWidth, aboutWindowDef.outerHeight));
+    const WindowDef &def = aboutWindowDef();
+    applyWindowLooks(*this, def);
+    m_controls = buildControls(*this, def);
+    new OuterGeometry(*this, QSize(def.outerWidth, def.outerHeight));
 
-    auto *link = findChild<LinkLabel *>(QStringLiteral("透明标签1"));
-    link->setText(homePageText);
+    TransparentLabel &link = this->link();
+    link.setText(homePageText);
     // The address is the program's own constant, not read back from the label.
-    connect(link, &LinkLabel::leftButtonPressed, this,
+    connect(&link, &TransparentLabel::leftButtonPressed, this,
             [open = std::move(openAddress), homePageText] { open(homePageText); });
     fitLinkOverGap();
-    makeAboutWindowAccessible(*this);
+    text().setAccessibleName(readableAboutText(text().text(), link.text()));
+}
+
+TransparentLabel &AboutWindow::link() const
+{
+    return m_controls.get<TransparentLabel>(AboutControl::Link);
+}
+
+TextPanel &AboutWindow::text() const
+{
+    return m_controls.get<TextPanel>(AboutControl::Text);
 }
 
 // The gap of spaces was measured for the original face. Here the gap is widened to the link's
@@ -69,8 +87,8 @@ AboutWindow::AboutWindow(const QString &homePageText, AddressOpener openAddress,
 // pushing "走一走。" onto a line the label has no room for.
 void AboutWindow::fitLinkOverGap()
 {
-    auto *text = findChild<TextPanel *>(QStringLiteral("标签1"));
-    auto *link = findChild<LinkLabel *>(QStringLiteral("透明标签1"));
+    TextPanel *text = &this->text();
+    TransparentLabel *link = &this->link();
     const auto gapStart = static_cast<int>(text->text().indexOf(QStringView(gapLead)) +
                                            static_cast<qsizetype>(gapLead.size()));
     const int sentenceEnd = gapStart + gapLength;

@@ -1,20 +1,21 @@
 #include "accessibility.h"
 
+#include "ui/announcer.h"
 #include "ui/caption_label.h"
-#include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/text_panel.h"
-#include "ui/window_builder.h"
+#include "ui/transparent_label.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 
 #include <array>
+#include <utility>
 
 namespace quarnel::ui {
 
@@ -38,7 +39,7 @@ public:
     {}
 };
 
-// The running text of the About window; its name is set by makeAboutWindowAccessible.
+// The running text of the About window; the window sets its name (readableAboutText).
 class TextAccessible final : public QAccessibleWidget
 {
 public:
@@ -57,7 +58,7 @@ public:
 class LinkAccessible final : public QAccessibleWidget
 {
 public:
-    explicit LinkAccessible(LinkLabel *link)
+    explicit LinkAccessible(TransparentLabel *link)
         : QAccessibleWidget(link, QAccessible::Link)
     {}
 
@@ -87,7 +88,10 @@ public:
     }
 
 private:
-    [[nodiscard]] LinkLabel *link() const { return static_cast<LinkLabel *>(widget()); }
+    [[nodiscard]] TransparentLabel *link() const
+    {
+        return static_cast<TransparentLabel *>(widget());
+    }
 };
 
 // Qt reports a checkable button as a radio button only while it is auto-exclusive; the hiding
@@ -145,8 +149,8 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         return new PictureAccessible(widget);
     if (className == u"quarnel::ui::TextPanel")
         return new TextAccessible(widget);
-    if (className == u"quarnel::ui::LinkLabel")
-        return new LinkAccessible(static_cast<LinkLabel *>(widget));
+    if (className == u"quarnel::ui::TransparentLabel")
+        return new LinkAccessible(static_cast<TransparentLabel *>(widget));
     // Every radio button: the interface is made, and kept, as the button is built, before it
     // is told not to be auto-exclusive.
     if (className == u"QRadioButton")
@@ -154,11 +158,14 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     return nullptr;
 }
 
-// Keeps the drill display's name the sentence on screen, and a hidden number's name "？".
+// Keeps the drill display's name the sentence on screen, and a hidden number's name "几".
+// The counter moves once a problem, after its three numbers: then the new problem is said,
+// and when the counter is cleared, that the drill has stopped.
 class ProblemReader final : public QObject
 {
 public:
-    ProblemReader(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1, CaptionLabel &part2)
+    ProblemReader(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1, CaptionLabel &part2,
+                  CaptionLabel &counter, Announcer &announcer)
         : QObject(&display)
         , m_display(display)
         , m_numbers{&whole, &part1, &part2}
@@ -169,6 +176,10 @@ public:
             hideFromReader(*number);
         }
         update();
+        connect(&counter, &CaptionLabel::captionChanged, this, [this, &counter, &announcer] {
+            announcer.announce(counter.text().isEmpty() ? QStringLiteral("停止了")
+                                                        : m_display.accessibleName());
+        });
     }
 
 protected:
@@ -199,18 +210,35 @@ private:
     std::array<CaptionLabel *, 3> m_numbers;
 };
 
-// The About text as it reads on screen: paragraphs without their indent, and the address in
-// the run of spaces that the red link lies over.
-QString readableAboutText(const QString &text, const QString &address)
+// A list is read by the label beside it and its value when it takes the focus, and by its
+// new value on every change; a reader says neither by itself.
+class ListReader final : public QObject
 {
-    static const QRegularExpression gap(QStringLiteral(" {2,}"));
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines) {
-        line = line.trimmed();
-        line.replace(gap, u' ' + address + u' ');
+public:
+    ListReader(QLabel &label, QComboBox &list, Announcer &announcer)
+        : QObject(&list)
+        , m_label(label)
+        , m_list(list)
+        , m_announcer(announcer)
+    {
+        list.installEventFilter(this);
+        connect(&list, &QComboBox::currentIndexChanged, this,
+                [this] { m_announcer.announce(m_list.currentText()); });
     }
-    return lines.join(u'\n');
-}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_announcer.announce(m_label.text() + u' ' + m_list.currentText());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel &m_label;
+    QComboBox &m_list;
+    Announcer &m_announcer;
+};
 
 } // namespace
 
@@ -231,37 +259,28 @@ QString problemSentence(const QLabel &whole, const QLabel &part1, const QLabel &
     return shown(whole) + QStringLiteral("可以分成") + shown(part1) + u'和' + shown(part2);
 }
 
-void makeMainWindowAccessible(QWidget &window)
+void readProblemAsSentence(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1,
+                           CaptionLabel &part2, CaptionLabel &counter, Announcer &announcer)
 {
-    // The lists are named by their value on Linux; the reader finds the label beside each
-    // through its labelled-by relation. The counter's caption names the counter.
-    namedControl<QLabel>(window, "标签2")->setBuddy(namedControl(window, "组合框_20以内范围"));
-    namedControl<QLabel>(window, "标签6")->setBuddy(namedControl(window, "组合框_时间"));
-    namedControl<QLabel>(window, "标签1")->setBuddy(namedControl(window, "标签_出题数量"));
-
-    namedControl(window, "图片框1")->setAccessibleName(QStringLiteral("分成图"));
-    namedControl(window, "图片框2")->setAccessibleName(QStringLiteral("网站横幅"));
-
-    // "关\n于" is one word that the caption breaks over two lines.
-    for (QPushButton *button : window.findChildren<QPushButton *>()) {
-        if (button->text().contains(u'\n'))
-            button->setAccessibleName(QString(button->text()).remove(u'\n'));
-    }
-
     // Before the first problem the display shows its captions "和", "数1" and "数2", and the
     // sentence reads them as they stand: the form in which the pupil will speak every problem.
-    new ProblemReader(*namedControl<QGroupBox>(window, "分组框_20_以内分"),
-                      *namedControl<CaptionLabel>(window, "标签_20以内的和"),
-                      *namedControl<CaptionLabel>(window, "标签_20以内数1"),
-                      *namedControl<CaptionLabel>(window, "标签_20以内数2"));
+    new ProblemReader(display, whole, part1, part2, counter, announcer);
 }
 
-void makeAboutWindowAccessible(QWidget &window)
+void readListValue(QLabel &label, QComboBox &list, Announcer &announcer)
 {
-    namedControl(window, "图片框1")->setAccessibleName(QStringLiteral("网站横幅"));
-    auto *text = namedControl<TextPanel>(window, "标签1");
-    const auto *link = namedControl<LinkLabel>(window, "透明标签1");
-    text->setAccessibleName(readableAboutText(text->text(), link->text()));
+    new ListReader(label, list, announcer);
+}
+
+QString readableAboutText(const QString &text, const QString &address)
+{
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        line = line.trimmed();
+        line.replace(gap, u' ' + address + u' ');
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace quarnel::ui

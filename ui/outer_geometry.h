@@ -25,9 +25,8 @@ public:
     // Openbox's default theme: one-pixel borders and a 20-pixel title bar.
     static constexpr QMargins fallbackFrame{1, 20, 1, 1}; // left, top, right, bottom
 
+    // Owned by `window`.
     OuterGeometry(QWidget &window, QSize outerSize);
-
-    [[nodiscard]] QMargins frame() const { return m_frame; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,17 +1,18 @@
 #include "window_builder.h"
 
+#include "assets/embedded_assets.h"
 #include "ui/accessibility.h"
 #include "ui/caption_label.h"
 #include "ui/drop_down_list.h"
-#include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/precise_timer.h"
 #include "ui/text_panel.h"
+#include "ui/transparent_label.h"
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QHash>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -94,8 +95,9 @@ QWidget *makeWidget(const ControlDef &control, QWidget &parent)
         return label;
     }
     case ControlKind::PictureBox:
-        return new PictureBox(tableText(control.picture), control.fit,
-                              QSize(control.place.width, control.place.height), &parent);
+        return new PictureBox(control.picture ? assetPath(*control.picture) : QString(),
+                              control.fit, QSize(control.place.width, control.place.height),
+                              &parent);
     case ControlKind::PushButton: {
         auto *button = new QPushButton(caption, &parent);
         button->setAutoDefault(false);
@@ -105,7 +107,7 @@ QWidget *makeWidget(const ControlDef &control, QWidget &parent)
     case ControlKind::ComboBox:
         return new DropDownList(&parent);
     case ControlKind::TransparentLabel:
-        return new LinkLabel(caption, &parent);
+        return new TransparentLabel(caption, &parent);
     case ControlKind::TextPanel:
         return new TextPanel(caption, &parent);
     case ControlKind::Timer:
@@ -147,49 +149,55 @@ void applyWindowLooks(QWidget &window, const WindowDef &def)
     setBackground(window, def.background);
 }
 
-void buildControls(QWidget &window, const WindowDef &def)
+BuiltControls buildControls(QWidget &window, const WindowDef &def)
 {
     installAccessibleInterfaces();
-    QHash<QString, QWidget *> parents{{window.objectName(), &window}};
+    std::vector<QObject *> byId(def.controls.size(), nullptr);
     std::vector<QWidget *> inOrder;
 
     for (const ControlDef &control : def.controls) {
-        const QString name = tableText(control.name);
-        QWidget *parent = parents.value(tableText(control.parent));
-        Q_ASSERT_X(parent, "buildControls", "a parent must come before its children");
-        if (!parent)
-            continue;
-
+        // Parents come before their children (idsCoverEveryRow).
+        QWidget *parent = control.parent.isNone()
+                              ? &window
+                              : static_cast<QWidget *>(byId[control.parent.index()]);
+        QObject *made = nullptr;
         if (control.kind == ControlKind::Timer) {
-            auto *timer = new PreciseTimer(parent);
-            timer->setObjectName(name);
-            continue;
+            made = new PreciseTimer(parent);
+        } else {
+            QWidget *widget = makeWidget(control, *parent);
+            widget->setGeometry(control.place.left, control.place.top, control.place.width,
+                                control.place.height);
+            widget->setFont(fontFor(control.font));
+            setTextColour(*widget, control.ink);
+            setBackground(*widget, control.background);
+            widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+            if (!control.accessibleName.empty())
+                widget->setAccessibleName(tableText(control.accessibleName));
+            // The items go in after the font: a combo box lays its whole list out again when its
+            // font changes, shaping every item's text for a list nobody has dropped down yet.
+            if (auto *combo = qobject_cast<DropDownList *>(widget))
+                addItems(*combo, control);
+            if (auto *radio = qobject_cast<QRadioButton *>(widget))
+                keepMarksExclusive(*radio);
+            inOrder.push_back(widget);
+            made = widget;
         }
+        made->setObjectName(tableText(control.name));
+        byId[control.id.index()] = made;
+    }
 
-        QWidget *widget = makeWidget(control, *parent);
-        widget->setObjectName(name);
-        widget->setGeometry(control.place.left, control.place.top, control.place.width,
-                            control.place.height);
-        widget->setFont(fontFor(control.font));
-        setTextColour(*widget, control.ink);
-        setBackground(*widget, control.background);
-        widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::NoFocus);
-        // The items go in after the font: a combo box lays its whole list out again when its
-        // font changes, shaping every item's text for a list nobody has dropped down yet.
-        if (auto *combo = qobject_cast<DropDownList *>(widget))
-            addItems(*combo, control);
-
-        if (control.kind == ControlKind::GroupBox)
-            parents.insert(name, widget);
-        if (auto *radio = qobject_cast<QRadioButton *>(widget))
-            keepMarksExclusive(*radio);
-        inOrder.push_back(widget);
+    for (const ControlDef &control : def.controls) {
+        if (!control.buddy.isNone()) {
+            static_cast<QLabel *>(byId[control.id.index()])
+                ->setBuddy(static_cast<QWidget *>(byId[control.buddy.index()]));
+        }
     }
 
     // Later siblings lie on top in Qt; the table lists the top one first. Raising from the
     // last row up leaves the first on top, while the creation order keeps the Tab order.
     for (auto it = inOrder.rbegin(); it != inOrder.rend(); ++it)
         (*it)->raise();
+    return BuiltControls(std::move(byId));
 }
 
 } // namespace quarnel::ui

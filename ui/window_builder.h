@@ -3,31 +3,49 @@
 #include "ui/control_table.h"
 
 #include <QFont>
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace quarnel::ui {
 
-// Makes every control of `def` inside `window`, which must carry def.name as its objectName:
-// each with its name as objectName, place, size, caption, font, colours and tab stop, combo
-// boxes filled and selected, and the stacking order of the table (first on top). Controls are
-// found afterwards with findChild by name.
-void buildControls(QWidget &window, const WindowDef &def);
+// The controls of a built window by their rows' ids.
+class BuiltControls final
+{
+public:
+    BuiltControls() = default;
+    explicit BuiltControls(std::vector<QObject *> byId)
+        : m_byId(std::move(byId))
+    {}
+
+    // The control with this id. Every id of a table is built (idsCoverEveryRow), so only a
+    // class that does not fit the row's kind can fail, and that ends the program at once
+    // rather than handing out null; tests build every table and ask for every id.
+    template<typename T = QWidget>
+    [[nodiscard]] T &get(ControlId id) const
+    {
+        T *typed = qobject_cast<T *>(m_byId.at(id.index()));
+        if (!typed)
+            qFatal("control %zu is no %s", id.index(), T::staticMetaObject.className());
+        return *typed;
+    }
+    [[nodiscard]] const std::vector<QObject *> &all() const { return m_byId; }
+
+private:
+    std::vector<QObject *> m_byId;
+};
+
+// Makes every control of `def` inside `window`: each with its name as objectName, place, size,
+// caption, font, colours, tab stop, accessible name and buddy, combo boxes filled and selected,
+// and the stacking order of the table (first on top).
+BuiltControls buildControls(QWidget &window, const WindowDef &def);
 
 // Sets the window's own properties: objectName, caption, icon, and the button-face background.
 void applyWindowLooks(QWidget &window, const WindowDef &def);
 
 [[nodiscard]] QFont fontFor(FontStyle style);
-
-// The control of `window` that the table names `name` (UTF-8). Every caller asks for a control
-// its table has, so a missing one is a programming error.
-template<typename T = QWidget>
-[[nodiscard]] T *namedControl(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromUtf8(name));
-    Q_ASSERT_X(found, "namedControl", name);
-    return found;
-}
 
 // UTF-8 from a table to a QString; "\r\n" becomes Qt's line break.
 [[nodiscard]] QString tableText(std::string_view utf8);

@@ -24,7 +24,7 @@ home_page=$(sed -n 's/^QUARNEL_HOME_PAGE:STRING=//p' "$build/CMakeCache.txt")
 # Published whole: a half-made folder never stands under the name the tests and packages use.
 program=$build/program
 rm -rf "$program.tmp"
-cmake --install "$build" --prefix "$program.tmp" >/dev/null
+cmake --install "$build" --prefix "$program.tmp" --strip >/dev/null
 rm -rf "$program"
 mv "$program.tmp" "$program"
 

@@ -13,8 +13,10 @@
 //                      aligned operator new with the allocation handler installed; prints
 //                      "null" or "allocated N" (N: the bytes usable from the block's start)
 //     oom-window RESERVE
-//                      a window up, then the address space capped and taken in 64 KiB blocks
-//                      until operator new fails; RESERVE is "default" or a size in bytes
+//                      a window up, then the address space capped and taken in ever smaller
+//                      blocks, from 64 KiB down to one byte, until nothing but the reserve is
+//                      left; then operator new asks for 64 KiB. RESERVE is "default" or a size
+//                      in bytes
 //     oom-in-box       as oom, but building the box asks for 2^62 bytes once more
 //     web ADDRESS      openWebAddress(ADDRESS) with the system's opener; prints "returned"
 //
@@ -142,7 +144,8 @@ int newAligned(const QStringList &arguments)
 }
 
 // Memory really gone while the program runs: the window is up (its fonts and backing store
-// taken), then every byte of address space left is taken until operator new fails.
+// taken), then every byte the heap and the address space have left is taken, so that the box
+// can only be built from the reserve, and operator new fails.
 int oomWithWindow(const QString &reserve)
 {
     quarnel::installAllocationFailureHandler();
@@ -162,10 +165,13 @@ int oomWithWindow(const QString &reserve)
         setrlimit(RLIMIT_AS, &limit);
         say(QStringLiteral("taking"));
         static char *volatile last = nullptr; // kept, so no allocation is left out
-        for (;;) {
-            last = new char[65536];
-            last[0] = 1;
+        for (std::size_t size = 65536; size > 0; size /= 2) {
+            while (auto *block = static_cast<char *>(std::malloc(size))) {
+                last = block;
+                last[0] = 1;
+            }
         }
+        last = new char[65536];
     });
     return QApplication::exec();
 }

@@ -220,9 +220,13 @@ void FatalErrorTest::memoryGoneStillEndsWithMinusOne_data()
     QTest::addColumn<QString>("size");
     QTest::addColumn<bool>("box");
 
+    // Heap and address space taken down to the last byte: the box has the reserve alone.
     QTest::newRow("address space used up with a window up: the reserve gives the box room")
         << QStringList{QStringLiteral("oom-window"), QStringLiteral("default")}
         << QStringLiteral("65536") << true;
+    QTest::newRow("address space used up with a window up, no reserve: one plain line on stderr")
+        << QStringList{QStringLiteral("oom-window"), QStringLiteral("0")} << QStringLiteral("65536")
+        << false;
     QTest::newRow("the box itself runs out: one plain line on stderr")
         << QStringList{QStringLiteral("oom-in-box")} << QStringLiteral("4611686018427387904")
         << false;

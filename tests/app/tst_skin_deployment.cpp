@@ -4,6 +4,7 @@
 // the program's folder, and a binding failure ends the process). Table two calls applySkin in
 // this process, bound to the recording twin of the library, to see exactly what is handed over.
 #include "app/file_publish.h"
+#include "app/file_publish_detail.h"
 #include "app/skin_deployment.h"
 #include "child_process.h"
 #include "recording_library.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 using namespace quarnel::testing;
+using quarnel::publish_detail::PublishCall;
 
 namespace {
 
@@ -93,6 +95,8 @@ Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Run)
 Q_DECLARE_METATYPE(After)
 Q_DECLARE_METATYPE(quarnel::Published)
+Q_DECLARE_METATYPE(quarnel::PublishSteps)
+Q_DECLARE_METATYPE(quarnel::publish_detail::PublishCall)
 
 class SkinDeploymentTest : public QObject
 {
@@ -418,9 +422,11 @@ void SkinDeploymentTest::ensuresTheLibraryWhateverTheNumber()
 
 void SkinDeploymentTest::publishNeverReplaces_data()
 {
-    QTest::addColumn<unsigned>("steps");
+    QTest::addColumn<quarnel::PublishSteps>("steps");
     QTest::addColumn<Place>("place");
     QTest::addColumn<quarnel::Published>("result");
+    QTest::addColumn<PublishCall>("failing"); // the system call made to fail ...
+    QTest::addColumn<int>("error");           // ... with this errno
 
     using quarnel::Published;
     // Leaving steps out stands for file systems that refuse them: rename with no-replace
@@ -428,30 +434,68 @@ void SkinDeploymentTest::publishNeverReplaces_data()
     const struct
     {
         const char *name;
-        unsigned steps;
+        quarnel::PublishSteps steps;
     } ways[] = {
-        {"every way", quarnel::AllPublishSteps},
-        {"no rename with no-replace", quarnel::HardLink | quarnel::RenameIfAbsent},
-        {"plain rename alone", quarnel::RenameIfAbsent},
+        {"every way", quarnel::allPublishSteps},
+        {"no rename with no-replace",
+         quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent},
+        {"plain rename alone", quarnel::PublishStep::RenameIfAbsent},
     };
     for (const auto &way : ways) {
         QTest::addRow("%s, nothing there", way.name)
-            << way.steps << Place::Nothing << Published::Written;
+            << way.steps << Place::Nothing << Published::Written << PublishCall::None << 0;
         QTest::addRow("%s, a file there", way.name)
-            << way.steps << Place::ForeignFile << Published::AlreadyThere;
+            << way.steps << Place::ForeignFile << Published::AlreadyThere << PublishCall::None << 0;
         QTest::addRow("%s, a folder there", way.name)
-            << way.steps << Place::Folder << Published::AlreadyThere;
+            << way.steps << Place::Folder << Published::AlreadyThere << PublishCall::None << 0;
         QTest::addRow("%s, a link to nothing there", way.name)
-            << way.steps << Place::DanglingLink << Published::AlreadyThere;
+            << way.steps << Place::DanglingLink << Published::AlreadyThere << PublishCall::None
+            << 0;
     }
-    QTest::newRow("no way the file system allows") << 0u << Place::Nothing << Published::Failed;
+    QTest::newRow("no way the file system allows")
+        << quarnel::PublishSteps{} << Place::Nothing << Published::Failed << PublishCall::None << 0;
+
+    // A disk that cannot keep the bytes: nothing gets the name, the temporary file goes.
+    QTest::newRow("the sync fails (EIO)") << quarnel::allPublishSteps << Place::Nothing
+                                          << Published::Failed << PublishCall::SyncFile << EIO;
+
+    // Each answer by which a file system says that it does not offer a step: the next step is
+    // taken. Any other error is a failure.
+    const struct
+    {
+        const char *name;
+        int error;
+    } refusals[] = {
+        {"EINVAL", EINVAL},         // rename with no-replace on NFS, 9p, FUSE
+        {"ENOSYS", ENOSYS},         // a kernel older than rename with no-replace
+        {"EPERM", EPERM},           // link on FAT, exFAT
+        {"EOPNOTSUPP", EOPNOTSUPP}, // the call not offered by this file system
+        {"EXDEV", EXDEV},           // the two names taken for different mounts
+        {"EMLINK", EMLINK},         // a file with as many links as it can have
+    };
+    for (const auto &refusal : refusals) {
+        QTest::addRow("rename with no-replace refused (%s): linked", refusal.name)
+            << quarnel::allPublishSteps << Place::Nothing << Published::Written
+            << PublishCall::RenameNoReplace << refusal.error;
+        QTest::addRow("link refused (%s): renamed", refusal.name)
+            << (quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent)
+            << Place::Nothing << Published::Written << PublishCall::HardLink << refusal.error;
+    }
+    QTest::newRow("rename with no-replace fails (EIO)")
+        << quarnel::allPublishSteps << Place::Nothing << Published::Failed
+        << PublishCall::RenameNoReplace << EIO;
+    QTest::newRow("link fails (EACCES)")
+        << (quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent) << Place::Nothing
+        << Published::Failed << PublishCall::HardLink << EACCES;
 }
 
 void SkinDeploymentTest::publishNeverReplaces()
 {
-    QFETCH(unsigned, steps);
+    QFETCH(quarnel::PublishSteps, steps);
     QFETCH(Place, place);
     QFETCH(quarnel::Published, result);
+    QFETCH(PublishCall, failing);
+    QFETCH(int, error);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("SkinH_EL.dll"));
@@ -474,16 +518,23 @@ void SkinDeploymentTest::publishNeverReplaces()
     const Snapshot before = snapshotOf(path);
 
     const QByteArray bytes = contentOf(QStringLiteral(QUARNEL_SKIN_LIBRARY));
-    const quarnel::PublishOutcome outcome = quarnel::publishNewFile(path, bytes, steps);
+    const quarnel::PublishOutcome outcome =
+        failing == PublishCall::None
+            ? quarnel::publishNewFile(path, bytes, steps)
+            : quarnel::publish_detail::publishNewFileFailing(path, bytes, steps, failing, error);
     QCOMPARE(outcome.result, result);
     QCOMPARE(outcome.failure.isEmpty(), result != quarnel::Published::Failed);
     if (result == quarnel::Published::Written)
         QCOMPARE(contentOf(path), bytes);
     else
         QVERIFY(snapshotOf(path) == before);
-    if (result == quarnel::Published::Failed)
+    if (result == quarnel::Published::Failed) {
         QVERIFY2(outcome.failure.startsWith(path + QStringLiteral(": ")),
                  qPrintable(outcome.failure));
+        if (error != 0)
+            QCOMPARE(outcome.failure.mid(path.size() + 2),
+                     QString::fromLocal8Bit(std::strerror(error)));
+    }
     // Only the final name, or what was there: the temporary file is gone in every case.
     QStringList expected;
     if (place != Place::Nothing || result == quarnel::Published::Written)

@@ -1,6 +1,6 @@
-// The program icon: the ICO's stored fields, byte for byte, and the picture the windows get
-// from Qt's ICO reader with the masked pixels cut out; plus the PNGs made beside it for the
-// desktop's icon theme, which must show the same picture at each size.
+// The program icon: the ICO's stored fields, byte for byte, and its picture with the pixels its
+// mask cuts out; the PNGs made beside it for the desktop's icon theme, which must show the same
+// picture at each size; and the windows' icon made from those PNGs.
 #include "assets/embedded_assets.h"
 
 #include <QFile>
@@ -27,9 +27,27 @@ QByteArray icoFile()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The ICO's colours as Qt reads them, transparent where the ICO's own 1-bit mask says so: Qt's
+// reader (6.4 at least) takes a 24-bit icon's colours but drops its mask.
 QImage icoImage()
 {
-    return quarnel::programIconImage().convertToFormat(QImage::Format_ARGB32);
+    QImage image = QImage(assetPath(Asset::ProgramIcon)).convertToFormat(QImage::Format_ARGB32);
+    const QByteArray ico = icoFile();
+    constexpr qsizetype maskOffset = directorySize + 40 + 48 * 48 * 3;
+    constexpr qsizetype maskRowBytes = 8;
+    if (image.size() != QSize(iconSize, iconSize) || ico.size() != directorySize + imageSize)
+        return {};
+    for (int y = 0; y < iconSize; ++y) {
+        // Rows bottom up, as in the colour bitmap; a set bit leaves the screen as it is.
+        const auto *row = reinterpret_cast<const uchar *>(ico.constData()) + maskOffset +
+                          (iconSize - 1 - y) * maskRowBytes;
+        for (int x = 0; x < iconSize; ++x) {
+            const bool transparent = (row[x / 8] >> (7 - x % 8)) & 1;
+            if (transparent)
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+        }
+    }
+    return image;
 }
 
 QString themeIcon(int size)
@@ -118,14 +136,28 @@ private slots:
                 QVERIFY(qGray(ours.pixel(x, y)) > 0);
             }
         }
+    }
 
+    // A title bar or a task switcher at any scale draws one of the PNGs one to one, never a
+    // blurred enlargement of a smaller picture.
+    void windowIconIsThePngSet_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {16, 22, 24, 32, 48, 64, 128})
+            QTest::addRow("%dx%d", size, size) << size;
+    }
+    void windowIconIsThePngSet()
+    {
+        QFETCH(int, size);
         const QIcon icon = quarnel::programIcon();
-        QVERIFY(!icon.isNull());
-        QVERIFY(icon.availableSizes().contains(QSize(iconSize, iconSize)));
-        const QImage shown = icon.pixmap(QSize(iconSize, iconSize)).toImage();
-        QCOMPARE(shown.size(), QSize(iconSize, iconSize));
-        QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
-        QCOMPARE(qAlpha(shown.pixel(iconSize / 2, iconSize / 2)), 255);
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        // A pixmap holds premultiplied colours; so is the PNG compared.
+        const QImage shown = icon.pixmap(QSize(size, size))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage png =
+            QImage(themeIcon(size)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown, png);
     }
 
     void maskCutsOutTheBall_data()

@@ -9,7 +9,7 @@
 // recording's pieces as they arrive, so every recorded sample gets a time on the same clock.
 // A sample cannot arrive before it was played, so the times given to samples are upper
 // bounds: a measured delay is never shorter than the real one.
-#include "app/drill_window.h"
+#include "app/drill_binding.h"
 #include "assets/embedded_assets.h"
 #include "engine/random_source.h"
 #include "ui/main_window.h"
@@ -240,7 +240,7 @@ private:
     std::vector<double> m_autocorrelation; // of the tick, by lag
     RandomSource m_numbers;
     std::unique_ptr<Recorder> m_recorder;
-    std::unique_ptr<quarnel::DrillWindow> m_bound;
+    std::unique_ptr<quarnel::DrillBinding> m_bound;
     MainWindow *m_window = nullptr;
 };
 
@@ -259,7 +259,7 @@ void TickAudioTest::initTestCase()
 void TickAudioTest::init()
 {
     QVERIFY(startRecording(qEnvironmentVariable("QUARNEL_NULL_SINK")));
-    m_bound = std::make_unique<quarnel::DrillWindow>(m_numbers);
+    m_bound = std::make_unique<quarnel::DrillBinding>(m_numbers);
     m_window = &m_bound->window();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));

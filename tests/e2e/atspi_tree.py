@@ -3,16 +3,20 @@
     atspi_tree.py dump APP              one line per node: role "name" [labelled-by ...] [states]
     atspi_tree.py act APP ROLE NAME     runs the first action of the first node of that role
                                         and name
+    atspi_tree.py names APP ROLE        prints every new name of a node of that role, one line
+                                        each with the local time it arrived (HH:MM:SS.ffffff),
+                                        until stopped
 
 APP is the application's name on the bus. Both wait up to 10 s for the application to appear.
 """
 import sys
 import time
+from datetime import datetime
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 
 def find_application(name):
@@ -73,6 +77,25 @@ def main():
                 node.do_action(0)
                 return
         sys.exit(f'no {role} "{name}"')
+    elif command == "names":
+        role = sys.argv[3]
+
+        def on_name(event):
+            source = event.source
+            try:
+                if source.get_role_name() != role:
+                    return
+                if source.get_application().get_name() != app_name:
+                    return
+                name = event.any_data if isinstance(event.any_data, str) else source.get_name()
+            except GLib.Error:
+                return
+            print(datetime.now().strftime("%H:%M:%S.%f"), name, flush=True)
+
+        listener = Atspi.EventListener.new(on_name)
+        listener.register("object:property-change:accessible-name")
+        print("listening", flush=True)
+        Atspi.event_main()
     else:
         sys.exit(f"unknown command {command!r}")
 

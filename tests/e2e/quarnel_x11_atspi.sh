@@ -2,7 +2,7 @@
 # The quarnel program as a screen reader finds it over the real AT-SPI bus (run it through
 # with-x11.sh and dbus-run-session, which gives it a session bus of its own): the main window
 # a frame; each list labelled by the label beside it; the About button "关于"; the pictures
-# named; the hiding options radio buttons; a hidden number "？"; the drill display read as
+# named; the hiding options radio buttons; a hidden number "几"; the drill display read as
 # the problem on screen, through a hiding mode and a Start; the About window named, with its
 # text and link. Controls are worked through the reader's own actions.
 #
@@ -64,13 +64,13 @@ expect_nodes \
     'panel "和可以分成数1和数2"'
 
 act "radio button" "数1隐藏"
-poll 5 sentence_matches '和可以分成？和数2' || fail "the sentence does not hide the first part"
-expect_nodes 'radio button "数1隐藏" [checked]' 'label "？" [invisible]'
+poll 5 sentence_matches '和可以分成几和数2' || fail "the sentence does not hide the first part"
+expect_nodes 'radio button "数1隐藏" [checked]' 'label "几" [invisible]'
 tree | grep -qxF 'label "数1" [invisible]' && fail "the hidden number is read out"
 
 act "push button" "开始"
-poll 5 sentence_matches '[0-9]+可以分成？和[0-9]+' || fail "the sentence does not read the problem"
-expect_nodes 'label "？" [invisible]'
+poll 5 sentence_matches '[0-9]+可以分成几和[0-9]+' || fail "the sentence does not read the problem"
+expect_nodes 'label "几" [invisible]'
 act "push button" "停止"
 
 act "push button" "关于"

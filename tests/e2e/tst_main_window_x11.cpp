@@ -1,7 +1,7 @@
 // The main window on a real X server under a real window manager (run by with-x11.sh): its
 // outer size and place as the X server and openbox see them, the numbers standing inside
 // the diagram's boxes on the screen's own pixels, and the pace of a timed drill.
-#include "app/drill_window.h"
+#include "app/drill_binding.h"
 #include "engine/random_source.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
@@ -120,7 +120,7 @@ private:
     void showAndSettle();
 
     RandomSource m_numbers;
-    std::unique_ptr<quarnel::DrillWindow> m_bound;
+    std::unique_ptr<quarnel::DrillBinding> m_bound;
     MainWindow *m_window = nullptr;
 };
 
@@ -133,7 +133,7 @@ void MainWindowX11Test::initTestCase()
 
 void MainWindowX11Test::init()
 {
-    m_bound = std::make_unique<quarnel::DrillWindow>(m_numbers);
+    m_bound = std::make_unique<quarnel::DrillBinding>(m_numbers);
     m_window = &m_bound->window();
 }
 

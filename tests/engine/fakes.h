@@ -3,6 +3,7 @@
 #include "engine/drill_view.h"
 #include "engine/period_timer.h"
 #include "engine/random_source.h"
+#include "engine/tick_player.h"
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,6 @@ public:
     {
         combo(selector).enabled = enabled;
     }
-    void playTick() override { ++ticksPlayed; }
 
     [[nodiscard]] const std::string &caption(Label label) const { return captions[index(label)]; }
     [[nodiscard]] bool visible(Label label) const { return visibility[index(label)]; }
@@ -63,10 +63,17 @@ public:
     std::array<bool, 4> visibility{true, true, true, true};
     std::vector<std::pair<Label, std::string>> captionWrites;
     int visibilityWrites = 0;
-    int ticksPlayed = 0;
 
 private:
     static std::size_t index(Label label) { return static_cast<std::size_t>(label); }
+};
+
+// Counts the ticks it is asked to play.
+class CountingTick final : public TickPlayer
+{
+public:
+    void play() override { ++plays; }
+    int plays = 0;
 };
 
 // Hands out a fixed sequence of numbers, so a test decides every draw.

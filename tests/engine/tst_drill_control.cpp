@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace quarnel;
+using quarnel::testing::CountingTick;
 using quarnel::testing::FakeClockTimer;
 using quarnel::testing::RecordingView;
 
@@ -25,7 +26,8 @@ struct Bench
     RecordingView view;
     RandomSource numbers;
     FakeClockTimer clock;
-    Drill drill{view, numbers, clock};
+    CountingTick tick;
+    Drill drill{view, numbers, clock, tick};
 };
 
 using HidingHandler = void (*)(DrillView &);
@@ -85,7 +87,7 @@ void DrillControlTest::startReadsSelectors()
 
     QCOMPARE(bench.drill.state().limit, limit);
     QCOMPARE(bench.drill.state().problemCount, 1);
-    QCOMPARE(bench.view.ticksPlayed, 1);
+    QCOMPARE(bench.tick.plays, 1);
     QCOMPARE(bench.drill.timerPeriod(), timerPeriod);
     QCOMPARE(bench.clock.running(), timerPeriod > 0);
     QCOMPARE(bench.clock.starts, timerPeriod > 0 ? 1 : 0);
@@ -95,7 +97,7 @@ void DrillControlTest::startReadsSelectors()
     bench.advanceTo(3 * 11000);
     const int expectedTicks = timerPeriod > 0 ? 3 * 11000 / timerPeriod : 0;
     QCOMPARE(bench.drill.state().problemCount, 1 + expectedTicks);
-    QCOMPARE(bench.view.ticksPlayed, 1 + expectedTicks);
+    QCOMPARE(bench.tick.plays, 1 + expectedTicks);
 }
 
 void DrillControlTest::untimedStartShowsOneProblemPerPress()
@@ -106,7 +108,7 @@ void DrillControlTest::untimedStartShowsOneProblemPerPress()
         bench.drill.startDrill();
         bench.advanceTo(press * 60000);
         QCOMPARE(bench.drill.state().problemCount, press);
-        QCOMPARE(bench.view.ticksPlayed, press);
+        QCOMPARE(bench.tick.plays, press);
     }
     QVERIFY(bench.clock.ticks.empty());
     QVERIFY(!bench.view.range.enabled && !bench.view.pace.enabled);
@@ -163,7 +165,7 @@ void DrillControlTest::stopClearsCounterAndKeepsNumbers()
     const auto numbersBefore =
         std::vector<std::string>{bench.view.caption(Label::Whole), bench.view.caption(Label::Part1),
                                  bench.view.caption(Label::Part2)};
-    const int ticksBefore = bench.view.ticksPlayed;
+    const int ticksBefore = bench.tick.plays;
     for (int i = 0; i < stops; ++i) {
         bench.drill.stopDrill();
         // Empty, not "0": also when the label read "0" before the first Start.
@@ -178,7 +180,7 @@ void DrillControlTest::stopClearsCounterAndKeepsNumbers()
                                        bench.view.caption(Label::Part2)}),
              numbersBefore);
     bench.advanceTo(60000);
-    QCOMPARE(bench.view.ticksPlayed, ticksBefore);
+    QCOMPARE(bench.tick.plays, ticksBefore);
 }
 
 void DrillControlTest::startNeverResetsTheCounter()

@@ -8,6 +8,7 @@
 #include <map>
 
 using namespace quarnel;
+using quarnel::testing::CountingTick;
 using quarnel::testing::FakeClockTimer;
 using quarnel::testing::RecordingView;
 using quarnel::testing::ScriptedSource;
@@ -72,7 +73,8 @@ void ProblemGeneratorTest::scriptedDrawsReachTheLabelsOnlyWhenOrdered()
     RecordingView view;
     ScriptedSource numbers(draws);
     FakeClockTimer clock;
-    Drill drill(view, numbers, clock);
+    CountingTick tick;
+    Drill drill(view, numbers, clock, tick);
     drill.startDrill(); // range "1～5分": limit 5
 
     QCOMPARE(QString::fromStdString(view.caption(Label::Whole)), whole);
@@ -113,7 +115,8 @@ void ProblemGeneratorTest::zeroOrNegativeLimitGivesZeros()
     RandomSource numbers;
     numbers.seedRandom(7);
     FakeClockTimer clock;
-    Drill drill(view, numbers, clock);
+    CountingTick tick;
+    Drill drill(view, numbers, clock, tick);
 
     for (int call = 1; call <= 3; ++call) {
         drill.startDrill();
@@ -133,7 +136,8 @@ void ProblemGeneratorTest::counterGrowsByOnePerShownProblem()
     RandomSource numbers;
     numbers.seedRandom(2024);
     FakeClockTimer clock;
-    Drill drill(view, numbers, clock);
+    CountingTick tick;
+    Drill drill(view, numbers, clock, tick);
 
     drill.startDrill();
     for (int shown = 2; shown <= 500; ++shown) {
@@ -146,7 +150,7 @@ void ProblemGeneratorTest::counterGrowsByOnePerShownProblem()
         QVERIFY(0 <= part1 && part1 <= whole && whole <= 20);
         QCOMPARE(part2, whole - part1);
     }
-    QCOMPARE(view.ticksPlayed, 500);
+    QCOMPARE(tick.plays, 500);
 }
 
 void ProblemGeneratorTest::acceptedPairsAreUniform_data()
@@ -169,7 +173,8 @@ void ProblemGeneratorTest::acceptedPairsAreUniform()
     RandomSource numbers;
     numbers.seedRandom(12345);
     FakeClockTimer clock;
-    Drill drill(view, numbers, clock);
+    CountingTick tick;
+    Drill drill(view, numbers, clock, tick);
 
     const int pairs = (limit + 1) * (limit + 2) / 2;
     const int perPair = 400;
@@ -237,7 +242,8 @@ void ProblemGeneratorTest::sameSeedGivesSameProblems()
         RandomSource numbers;
         numbers.seedRandom(seed);
         FakeClockTimer clock;
-        Drill drill(view, numbers, clock);
+        CountingTick tick;
+        Drill drill(view, numbers, clock, tick);
         std::vector<std::pair<int, int>> problems;
         for (int i = 0; i < 50; ++i) {
             drill.startDrill();

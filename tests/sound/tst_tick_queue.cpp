@@ -6,11 +6,14 @@
 #include "sound/tick_queue.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,10 +32,37 @@ struct Timing
 
 struct Record
 {
-    std::atomic<int> opens = 0;
+    std::atomic<int> opens = 0;    // counted as the open begins
+    std::atomic<int> starting = 0; // counted as the start begins
     std::atomic<int> started = 0;
     std::atomic<int> cancelled = 0;
+
+    // With `holdStarts`, each start waits here until the test lets go: a server stalled for as
+    // long as the test needs.
+    bool holdStarts = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool letGo = false;
+    void letStartsGo()
+    {
+        const std::lock_guard lock(mutex);
+        letGo = true;
+        changed.notify_all();
+    }
 };
+
+// Spins rather than polls, so that the caller acts within microseconds of the change.
+template<typename Condition>
+bool waitUntil(Condition condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 class SlowOutput final : public TickOutput
 {
@@ -54,6 +84,11 @@ public:
     }
     bool start(std::uint32_t id) override
     {
+        ++m_record->starting;
+        if (m_record->holdStarts) {
+            std::unique_lock lock(m_record->mutex);
+            m_record->changed.wait(lock, [this] { return m_record->letGo; });
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.startMs));
         ++m_record->started;
         m_sounding.emplace_back([this, id] {
@@ -83,6 +118,8 @@ private slots:
     void eachPlayStartsInTimeOrNotAtAll_data();
     void eachPlayStartsInTimeOrNotAtAll();
     void noServerIsTriedAgainWithTheNextPlay();
+    void playsWhileTheOutputOpensReturnAtOnce();
+    void playsWaitingOnAStalledStartAreDroppedAsTheyAge();
 };
 
 void TickQueueTest::eachPlayStartsInTimeOrNotAtAll_data()
@@ -140,6 +177,48 @@ void TickQueueTest::noServerIsTriedAgainWithTheNextPlay()
     queue.play();
     QTRY_COMPARE(queue.droppedCount(), 2);
     QCOMPARE(record->opens.load(), 2);
+}
+
+void TickQueueTest::playsWhileTheOutputOpensReturnAtOnce()
+{
+    // The first tick after launch connects to the sound server, which takes its time; the
+    // pupil's next Starts land while it does.
+    auto record = std::make_shared<Record>();
+    TickQueue queue(std::make_unique<SlowOutput>(Timing{200, false, 0, 100}, record));
+    queue.play();
+    QVERIFY(waitUntil([&] { return record->opens.load() == 1; }));
+    QElapsedTimer asking;
+    asking.start();
+    for (int i = 0; i < 3; ++i)
+        queue.play();
+    // Far below the 200 ms the open takes.
+    QCOMPARE_LT(asking.elapsed(), 50);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.startedCount() + queue.droppedCount(), 4, 5000);
+}
+
+void TickQueueTest::playsWaitingOnAStalledStartAreDroppedAsTheyAge()
+{
+    // A server stopped with SIGSTOP in the middle of a start, and a new problem every 300 ms
+    // meanwhile: each play lets go of the waiting ones older than 250 ms, so the ticks do not
+    // pile up for as long as the stall lasts.
+    auto record = std::make_shared<Record>();
+    record->holdStarts = true;
+    const auto stallEnds = qScopeGuard([&] { record->letStartsGo(); });
+    TickQueue queue(std::make_unique<SlowOutput>(Timing{0, false, 0, 100}, record));
+    queue.play();
+    QVERIFY(waitUntil([&] { return record->starting.load() == 1; }));
+    for (int i = 1; i <= 3; ++i) {
+        queue.play();
+        QCOMPARE(queue.droppedCount(), i - 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    // The stalled tick comes too late and is stopped; the last one waited too long as well.
+    record->letStartsGo();
+    QTRY_COMPARE_WITH_TIMEOUT(queue.droppedCount(), 4, 5000);
+    QCOMPARE(record->started.load(), 1);
+    QCOMPARE(record->cancelled.load(), 1);
+    QCOMPARE(queue.startedCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TickQueueTest)

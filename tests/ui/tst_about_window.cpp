@@ -4,9 +4,9 @@
 // Not here: its outer size and place on a real screen, and the main window's drill going on
 // behind it (tests/e2e, under Xvfb and a window manager).
 #include "ui/about_window.h"
-#include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/text_panel.h"
+#include "ui/transparent_label.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,9 +15,9 @@
 #include <memory>
 
 using quarnel::ui::AboutWindow;
-using quarnel::ui::LinkLabel;
 using quarnel::ui::PictureBox;
 using quarnel::ui::TextPanel;
+using quarnel::ui::TransparentLabel;
 
 namespace {
 
@@ -146,7 +146,7 @@ void AboutWindowTest::linkIsRedBoldAndLiesInsideTheSentence()
     QFETCH(QString, shown);
 
     AboutWindow window(shown, [](const QString &) {});
-    auto *link = window.findChild<LinkLabel *>(QStringLiteral("透明标签1"));
+    auto *link = window.findChild<TransparentLabel *>(QStringLiteral("透明标签1"));
     auto *text = window.findChild<TextPanel *>(QStringLiteral("标签1"));
     QVERIFY(link && text);
     QCOMPARE(link->text(), shown);
@@ -194,7 +194,7 @@ void AboutWindowTest::pressesOnTheLink()
 
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    auto *link = m_window->findChild<LinkLabel *>(QStringLiteral("透明标签1"));
+    auto *link = m_window->findChild<TransparentLabel *>(QStringLiteral("透明标签1"));
     const QPoint onText(5, link->height() / 2);
     for (const Press press : presses) {
         switch (press) {
@@ -233,7 +233,7 @@ void AboutWindowTest::pressesElsewhereOpenNothing()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     auto *target = m_window->findChild<QWidget *>(name);
-    auto *link = m_window->findChild<LinkLabel *>(QStringLiteral("透明标签1"));
+    auto *link = m_window->findChild<TransparentLabel *>(QStringLiteral("透明标签1"));
     const QPoint where =
         besideLink ? target->mapFrom(m_window.get(), QPoint(link->x() - 30, link->y() + 12))
                    : QPoint(20, 20);
@@ -279,12 +279,12 @@ void AboutWindowTest::runsModallyUntilEscWhileTimersGoOn()
 
 void AboutWindowTest::eachOpeningIsBuiltAfresh()
 {
-    auto *link = m_window->findChild<LinkLabel *>(QStringLiteral("透明标签1"));
+    auto *link = m_window->findChild<TransparentLabel *>(QStringLiteral("透明标签1"));
     link->setText(QStringLiteral("changed"));
     link->move(0, 0);
 
     AboutWindow again(address, [](const QString &) {});
-    auto *freshLink = again.findChild<LinkLabel *>(QStringLiteral("透明标签1"));
+    auto *freshLink = again.findChild<TransparentLabel *>(QStringLiteral("透明标签1"));
     QCOMPARE(freshLink->text(), address);
     QVERIFY(freshLink->pos() != QPoint(0, 0));
     QCOMPARE(again.findChild<TextPanel *>(QStringLiteral("标签1"))->text(), aboutText);

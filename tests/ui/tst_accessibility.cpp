@@ -4,9 +4,9 @@
 // the problem on screen, in each hiding mode.
 //
 // Not here: the bus itself. These interfaces are what the bridge hands on unchanged.
-#include "app/drill_window.h"
+#include "app/drill_binding.h"
 #include "engine/random_source.h"
-#include "sound/tick_sound.h"
+#include "engine/tick_player.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
@@ -31,7 +31,7 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-class SilentTick final : public quarnel::sound::TickSound
+class SilentTick final : public quarnel::TickPlayer
 {
 public:
     void play() override {}
@@ -143,6 +143,8 @@ private slots:
     void problemSentenceInEachHidingMode();
     void sentenceFollowsEveryProblem();
     void radioStateFollowsTheMarks();
+    void announcements_data();
+    void announcements();
     void aboutWindowControls_data();
     void aboutWindowControls();
     void readerCanActivateTheLink();
@@ -157,14 +159,14 @@ private:
 
     ScriptedNumbers m_numbers;
     SilentTick m_tick;
-    std::unique_ptr<quarnel::DrillWindow> m_bound;
+    std::unique_ptr<quarnel::DrillBinding> m_bound;
     MainWindow *m_window = nullptr;
 };
 
 void AccessibilityTest::init()
 {
     m_numbers.next.clear();
-    m_bound = std::make_unique<quarnel::DrillWindow>(m_numbers, std::function<void()>{}, &m_tick);
+    m_bound = std::make_unique<quarnel::DrillBinding>(m_numbers, std::function<void()>{}, &m_tick);
     m_window = &m_bound->window();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -220,9 +222,9 @@ void AccessibilityTest::problemSentenceInEachHidingMode_data()
     QTest::addColumn<QString>("part2");
 
     QTest::newRow("单选框_全部显示") << u("5可以分成2和3") << u("5") << u("2") << u("3");
-    QTest::newRow("单选框_数2隐藏") << u("5可以分成2和？") << u("5") << u("2") << u("？");
-    QTest::newRow("单选框_数1隐藏") << u("5可以分成？和3") << u("5") << u("？") << u("3");
-    QTest::newRow("单选框_和隐藏") << u("？可以分成2和3") << u("？") << u("2") << u("3");
+    QTest::newRow("单选框_数2隐藏") << u("5可以分成2和几") << u("5") << u("2") << u("几");
+    QTest::newRow("单选框_数1隐藏") << u("5可以分成几和3") << u("5") << u("几") << u("3");
+    QTest::newRow("单选框_和隐藏") << u("几可以分成2和3") << u("几") << u("2") << u("3");
 }
 
 // Each mode after one that hides another number, so that showing again is covered too; and
@@ -246,7 +248,7 @@ void AccessibilityTest::problemSentenceInEachHidingMode()
     for (const auto &[label, shown] : numbers) {
         QAccessibleInterface *iface = accessible(child(u(label)));
         QCOMPARE(iface->text(QAccessible::Name), shown);
-        QCOMPARE(bool(iface->state().invisible), shown == u("？"));
+        QCOMPARE(bool(iface->state().invisible), shown == u("几"));
         QVERIFY2(iface->parent()->indexOfChild(iface) >= 0, "a hidden number stays in the tree");
     }
 }
@@ -257,17 +259,81 @@ void AccessibilityTest::sentenceFollowsEveryProblem()
 {
     m_numbers.next = {2, 5, 1, 4};
     click("单选框_数1隐藏");
-    QCOMPARE(nameOf("分组框_20_以内分"), u("和可以分成？和数2"));
+    QCOMPARE(nameOf("分组框_20_以内分"), u("和可以分成几和数2"));
     click("按钮_20以内分");
-    QCOMPARE(nameOf("分组框_20_以内分"), u("5可以分成？和3"));
-    QCOMPARE(nameOf("标签_20以内数1"), u("？"));
+    QCOMPARE(nameOf("分组框_20_以内分"), u("5可以分成几和3"));
+    QCOMPARE(nameOf("标签_20以内数1"), u("几"));
     emit m_window->findChild<PreciseTimer *>(u("时钟1"))->tick();
-    QCOMPARE(nameOf("分组框_20_以内分"), u("4可以分成？和3"));
+    QCOMPARE(nameOf("分组框_20_以内分"), u("4可以分成几和3"));
     click("按钮_停止");
-    QCOMPARE(nameOf("分组框_20_以内分"), u("4可以分成？和3"));
+    QCOMPARE(nameOf("分组框_20_以内分"), u("4可以分成几和3"));
     click("单选框_全部显示");
     QCOMPARE(nameOf("分组框_20_以内分"), u("4可以分成1和3"));
     QCOMPARE(nameOf("标签_20以内数1"), u("1"));
+}
+
+void AccessibilityTest::announcements_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("said");
+
+    // A step is a control to click, "tick" for the drill's clock, "focus:" or "down:" and a list.
+    QTest::newRow("each problem, then the stop")
+        << QStringList{u("单选框_数1隐藏"), u("按钮_20以内分"), u("tick"), u("按钮_停止")}
+        << QStringList{u("5可以分成几和3"), u("4可以分成几和3"), u("停止了")};
+    QTest::newRow("a hidden whole")
+        << QStringList{u("单选框_和隐藏"), u("按钮_20以内分")} << QStringList{u("几可以分成2和3")};
+    QTest::newRow("the lists") << QStringList{u("focus:按钮1"), u("focus:组合框_20以内范围"),
+                                              u("down:组合框_20以内范围"), u("focus:组合框_时间"),
+                                              u("down:组合框_时间")}
+                               << QStringList{u("范围 1～5分"), u("1～6分"), u("速度 每题6秒"),
+                                              u("每题7秒")};
+}
+
+// What a reader is told while the focus is elsewhere: through a notification that appears
+// anew for each text, named by it, and never takes the focus.
+void AccessibilityTest::announcements()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("Qt announces through its own event, which only a platform's reader receives");
+#else
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, said);
+
+    QAccessibleInterface *notification = nullptr;
+    const auto children = m_window->findChildren<QWidget *>();
+    for (QWidget *widget : children) {
+        if (accessible(widget)->role() == QAccessible::Notification) {
+            QVERIFY2(!notification, "one notification");
+            notification = accessible(widget);
+            QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    QVERIFY(notification);
+
+    m_numbers.next = {2, 5, 1, 4};
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QStringList heard;
+    for (const QString &step : steps) {
+        if (step == u("tick")) {
+            emit m_window->findChild<PreciseTimer *>(u("时钟1"))->tick();
+        } else if (step.startsWith(u("focus:"))) {
+            child(step.mid(6))->setFocus();
+        } else if (step.startsWith(u("down:"))) {
+            QTest::keyClick(child(step.mid(5)), Qt::Key_Down);
+        } else {
+            click(step.toUtf8().constData());
+        }
+        // Said once the event loop runs again, and only then.
+        const QString before = notification->text(QAccessible::Name);
+        QCoreApplication::processEvents();
+        if (notification->text(QAccessible::Name) != before)
+            heard << notification->text(QAccessible::Name);
+        QVERIFY(!notification->state().invisible);
+    }
+    QCOMPARE(heard, said);
+#endif
 }
 
 // The marks are kept by hand; the reader must see them move as a sighted user does.

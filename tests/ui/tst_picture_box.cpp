@@ -4,7 +4,9 @@
 #include "ui/picture_box.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImageReader>
+#include <QMovie>
 #include <QTest>
 
 #include <algorithm>
@@ -52,6 +54,7 @@ private slots:
     void showsThePictureForTheScreen_data();
     void showsThePictureForTheScreen();
     void diagramLinesStayOnePixelWide();
+    void stretchedBannerShowsEveryFrameAgainAndAgain();
 };
 
 void PictureBoxTest::showsThePictureForTheScreen_data()
@@ -114,6 +117,41 @@ void PictureBoxTest::diagramLinesStayOnePixelWide()
         QVERIFY2(isGrey(shown.pixel(x, y)), qPrintable(QString::number(y)));
     for (int y = ratio; y < 2 * ratio; ++y)
         QCOMPARE(shown.pixel(x, y), qRgb(255, 255, 255));
+}
+
+// The stretched banner's frames are scaled once and kept: every frame, the first time it shows
+// and when it comes round again, is the frame as it stands in the file, smoothly stretched.
+void PictureBoxTest::stretchedBannerShowsEveryFrameAgainAndAgain()
+{
+    const QString path = QStringLiteral(":/assets/banner.gif");
+    const QSize boxSize(443, 61);
+    PictureBox box(path, PictureFit::Stretch, boxSize);
+    box.show();
+    QMovie reference(box.shownPath());
+    QVERIFY(reference.isValid());
+    const int frames = box.frameCount();
+    QVERIFY(frames > 1);
+
+    // One whole loop and a few frames more.
+    int shown = 0;
+    int last = -1;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (shown < frames + 4 && elapsed.elapsed() < 30000) {
+        QVERIFY(QTest::qWaitFor([&] { return box.currentFrame() != last; }, 2000));
+        last = box.currentFrame();
+        const QImage grabbed = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(reference.jumpToFrame(last));
+        const QImage smooth =
+            reference.currentImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .scaled(grabbed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int difference = largestChannelDifference(grabbed, smooth);
+        QVERIFY2(difference <= 20,
+                 qPrintable(QStringLiteral("frame %1: %2").arg(last).arg(difference)));
+        ++shown;
+    }
+    QCOMPARE(shown, frames + 4);
 }
 
 QTEST_MAIN(PictureBoxTest)

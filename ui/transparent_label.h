@@ -7,12 +7,12 @@ namespace quarnel::ui {
 // A transparent label: only its caption is drawn, in the text colour, left-aligned on one line
 // and centred vertically; what lies behind it shows through. A left-button press is reported
 // and goes no further.
-class LinkLabel final : public QWidget
+class TransparentLabel final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit LinkLabel(QString text, QWidget *parent = nullptr);
+    explicit TransparentLabel(QString text, QWidget *parent = nullptr);
 
     [[nodiscard]] QString text() const { return m_text; }
     void setText(const QString &text);

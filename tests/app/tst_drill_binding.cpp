@@ -2,9 +2,9 @@
 // what a click on each control runs, with the window's own timer 时钟1 as the drill's clock. A
 // counting stand-in plays the tick; the sound itself is tests/audio's, the drill's real timing
 // tests/e2e's, and every rule of the drill on a fake clock tests/engine's.
-#include "app/drill_window.h"
+#include "app/drill_binding.h"
 #include "engine/random_source.h"
-#include "sound/tick_sound.h"
+#include "engine/tick_player.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
 
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-using quarnel::DrillWindow;
+using quarnel::DrillBinding;
 using quarnel::RandomSource;
 using quarnel::ui::MainWindow;
 using quarnel::ui::PreciseTimer;
@@ -28,7 +28,7 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-class CountingTick final : public quarnel::sound::TickSound
+class CountingTick final : public quarnel::TickPlayer
 {
 public:
     void play() override { ++plays; }
@@ -37,7 +37,7 @@ public:
 
 } // namespace
 
-class DrillWindowTest : public QObject
+class DrillBindingTest : public QObject
 {
     Q_OBJECT
 
@@ -71,34 +71,34 @@ private:
     RandomSource m_numbers;
     CountingTick m_tick;
     int m_aboutShown = 0;
-    std::unique_ptr<DrillWindow> m_bound;
+    std::unique_ptr<DrillBinding> m_bound;
     MainWindow *m_window = nullptr;
 };
 
-void DrillWindowTest::init()
+void DrillBindingTest::init()
 {
     m_numbers.seedRandom(20);
     m_tick.plays = 0;
     m_aboutShown = 0;
-    m_bound = std::make_unique<DrillWindow>(
+    m_bound = std::make_unique<DrillBinding>(
         m_numbers, [this] { ++m_aboutShown; }, &m_tick);
     m_window = &m_bound->window();
 }
 
-void DrillWindowTest::cleanup()
+void DrillBindingTest::cleanup()
 {
     m_window = nullptr;
     m_bound.reset();
 }
 
-void DrillWindowTest::showAndActivate()
+void DrillBindingTest::showAndActivate()
 {
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
-void DrillWindowTest::beforeStartNothingRuns()
+void DrillBindingTest::beforeStartNothingRuns()
 {
     const auto *timer = child<PreciseTimer>("时钟1");
     QVERIFY(timer);
@@ -109,7 +109,7 @@ void DrillWindowTest::beforeStartNothingRuns()
     QCOMPARE(m_bound->drill().state().limit, 0);
 }
 
-void DrillWindowTest::startWithUntouchedSelectorsReadsLimit5And6000ms()
+void DrillBindingTest::startWithUntouchedSelectorsReadsLimit5And6000ms()
 {
     showAndActivate();
     QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
@@ -132,7 +132,7 @@ void DrillWindowTest::startWithUntouchedSelectorsReadsLimit5And6000ms()
              QString::number(m_bound->drill().state().problemCount));
 }
 
-void DrillWindowTest::stopClearsTheCounterAndFreesTheSelectors()
+void DrillBindingTest::stopClearsTheCounterAndFreesTheSelectors()
 {
     showAndActivate();
     QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
@@ -147,7 +147,7 @@ void DrillWindowTest::stopClearsTheCounterAndFreesTheSelectors()
     QCOMPARE(child<QLabel>("标签_20以内的和")->text(), whole);
 }
 
-void DrillWindowTest::selectorChangesRunNoCode()
+void DrillBindingTest::selectorChangesRunNoCode()
 {
     showAndActivate();
     child<QComboBox>("组合框_20以内范围")->setCurrentIndex(15);
@@ -162,7 +162,7 @@ void DrillWindowTest::selectorChangesRunNoCode()
     QCOMPARE(m_bound->drill().state().limit, 0);
 }
 
-void DrillWindowTest::aboutButtonAsksForTheAboutWindow()
+void DrillBindingTest::aboutButtonAsksForTheAboutWindow()
 {
     showAndActivate();
     QTest::mouseClick(child("按钮1"), Qt::LeftButton);
@@ -170,7 +170,7 @@ void DrillWindowTest::aboutButtonAsksForTheAboutWindow()
     QCOMPARE(m_bound->drill().state().problemCount, 0);
 }
 
-void DrillWindowTest::hidingModes_data()
+void DrillBindingTest::hidingModes_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("whole");
@@ -184,7 +184,7 @@ void DrillWindowTest::hidingModes_data()
     QTest::newRow("单选框_和隐藏") << u("单选框_数2隐藏") << false << true << true;
 }
 
-void DrillWindowTest::hidingModes()
+void DrillBindingTest::hidingModes()
 {
     QFETCH(QString, before);
     QFETCH(bool, whole);
@@ -202,7 +202,7 @@ void DrillWindowTest::hidingModes()
     QVERIFY(child("图片框1")->isVisible());
 }
 
-void DrillWindowTest::clickOnTheMarkedRadioButtonRunsItsHandlerAgain()
+void DrillBindingTest::clickOnTheMarkedRadioButtonRunsItsHandlerAgain()
 {
     showAndActivate();
     auto *hideWhole = child<QRadioButton>("单选框_和隐藏");
@@ -218,7 +218,7 @@ void DrillWindowTest::clickOnTheMarkedRadioButtonRunsItsHandlerAgain()
     QVERIFY(!child("标签_20以内的和")->isVisible());
 }
 
-void DrillWindowTest::hiddenLabelKeepsReceivingCaptions()
+void DrillBindingTest::hiddenLabelKeepsReceivingCaptions()
 {
     showAndActivate();
     QTest::mouseClick(child("单选框_和隐藏"), Qt::LeftButton);
@@ -235,7 +235,7 @@ void DrillWindowTest::hiddenLabelKeepsReceivingCaptions()
     QCOMPARE(whole->text(), QString::number(m_bound->drill().state().whole));
 }
 
-void DrillWindowTest::timerTicksRunTheDrill()
+void DrillBindingTest::timerTicksRunTheDrill()
 {
     // The shortest pace, 2000 ms: 时钟1 brings the second and third problem, each with its tick.
     showAndActivate();
@@ -250,5 +250,5 @@ void DrillWindowTest::timerTicksRunTheDrill()
     QCOMPARE(child<QLabel>("标签_出题数量")->text(), u("3"));
 }
 
-QTEST_MAIN(DrillWindowTest)
-#include "tst_drill_window.moc"
+QTEST_MAIN(DrillBindingTest)
+#include "tst_drill_binding.moc"

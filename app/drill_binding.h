@@ -7,28 +7,25 @@
 
 namespace quarnel {
 
-namespace sound {
-class TickSound;
-} // namespace sound
-
 namespace ui {
 class MainWindow;
 class MainWindowView;
 } // namespace ui
 
-// The main window with the drill behind it. Here every event that runs program code is bound:
-// the timer 时钟1 of the window is the drill's clock, Start and Stop and the clock's ticks run
-// the drill's handlers, the four radio buttons the hiding modes, 按钮1 `showAbout`.
-class DrillWindow final
+// Binds the main window to the drill: every event that runs program code is connected here.
+// The window's timer 时钟1 is the drill's clock, Start and Stop and the clock's ticks run the
+// drill's handlers, the four radio buttons the hiding modes, 按钮1 `showAbout`; the tick plays
+// beside the window, never through it.
+class DrillBinding final
 {
 public:
     // `numbers` and `tick` must outlive this object. Without `tick`, the system's tick player
     // plays the tick.
-    explicit DrillWindow(NumberSource &numbers, std::function<void()> showAbout = {},
-                         sound::TickSound *tick = nullptr);
-    ~DrillWindow();
-    DrillWindow(const DrillWindow &) = delete;
-    DrillWindow &operator=(const DrillWindow &) = delete;
+    explicit DrillBinding(NumberSource &numbers, std::function<void()> showAbout = {},
+                          TickPlayer *tick = nullptr);
+    ~DrillBinding();
+    DrillBinding(const DrillBinding &) = delete;
+    DrillBinding &operator=(const DrillBinding &) = delete;
 
     [[nodiscard]] ui::MainWindow &window() const { return *m_window; }
     [[nodiscard]] const Drill &drill() const { return *m_drill; }
