@@ -8,13 +8,15 @@
 #     window whose one label a 2-second precise timer repaints, over the same 60 s;
 #   - Quarnel's tick period error over 30 ticks and the delay from each problem on the screen
 #     to its tick in the sound server (the floor has no ticks);
-#   - for comparison, Quarnel's start once more with a home page launcher that does nothing.
+#   - for comparison, Quarnel's start once more with a home page launcher that does nothing;
+#   - then the tick's delay once more under PipeWire (tests/audio/with-pipewire.sh).
 # Every figure is the median of BENCH_RUNS runs (default 5) with min and max; the runs of the
 # two programs alternate, so noise from other work on the machine falls on both alike.
 #
 #   bench/run.sh            # prints the table, leaves every run's raw figures in build/release/bench-results
 #
-# BENCH_RUNS and BENCH_DRILL_SECONDS (default 60) change the number and length of the runs.
+# BENCH_RUNS and BENCH_DRILL_SECONDS (default 60) change the number and length of the runs,
+# BENCH_PIPEWIRE_RUNS (default 3) the number of drills under PipeWire.
 # Needs what the end-to-end and audio tests need, plus libxcb-damage0-dev.
 set -euo pipefail
 
@@ -114,6 +116,20 @@ measure() {
     done
 }
 
+# Quarnel's drill again under PipeWire's PulseAudio server (with-pipewire.sh), as on a GNOME
+# desktop: the tick's delay and the server's CPU, BENCH_PIPEWIRE_RUNS times (default 3).
+measure_pipewire() {
+    local i
+    unmeasured_start quarnel
+    for i in $(seq "${BENCH_PIPEWIRE_RUNS:-3}"); do
+        echo "run $i of ${BENCH_PIPEWIRE_RUNS:-3}: quarnel under PipeWire" >&2
+        settle
+        "$build/bin/map_probe" --settle 5 --stderr "$results/pipewire-$i.stderr" \
+            --then "'$0' --drill quarnel '$results/pipewire-$i.log'" \
+            -- "$build/bin/quarnel" >"$results/pipewire-$i.txt"
+    done
+}
+
 case "${1:-}" in
 --drill)
     shift
@@ -122,6 +138,10 @@ case "${1:-}" in
 --measure)
     measure
     ;;
+--measure-pipewire)
+    mkdir -p "$results"
+    measure_pipewire
+    ;;
 --build)
     cmake --preset release -DQUARNEL_BUILD_BENCH=ON -DQUARNEL_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build" -j2 --target quarnel floor_window map_probe problem_probe
@@ -129,6 +149,7 @@ case "${1:-}" in
 "")
     "$0" --build
     "$root/tests/audio/with-pulseaudio.sh" "$root/tests/e2e/with-x11.sh" "$0" --measure
+    "$root/tests/audio/with-pipewire.sh" "$root/tests/e2e/with-x11.sh" "$0" --measure-pipewire
     python3 "$here/summarize.py" "$results" "$runs" "$drill_seconds" | tee "$results/table.md"
     ;;
 *)

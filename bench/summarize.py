@@ -54,6 +54,8 @@ def main():
     delay_min, delay_max = column(quarnel, "delay_min_ms"), column(quarnel, "delay_max_ms")
     delay_median = column(quarnel, "delay_median_ms")
     problems = column(quarnel, "problems")
+    pipewire = [figures(path) for path in sorted(results.glob("pipewire-*.txt"))]
+    p_delay_min, p_delay_max = column(pipewire, "delay_min_ms"), column(pipewire, "delay_max_ms")
     missing = sum(column(quarnel, "missing")) + sum(column(quarnel, "extra"))
 
     def met(ok):
@@ -96,6 +98,18 @@ def main():
          met(worst_delay <= 40)),
         ("sound server's CPU meanwhile, % of one core", spread(q_pulse, 2), "–", "–", "", ""),
     ]
+    if p_delay_min:
+        worst = max(max(abs(v) for v in p_delay_min), max(abs(v) for v in p_delay_max))
+        rows += [
+            (f"PipeWire ({len(pipewire)} runs): problem shown → tick mixed, median of a run (ms)",
+             spread(column(pipewire, "delay_median_ms"), 1), "n/a", "–", "", ""),
+            ("PipeWire: problem shown → tick mixed, earliest / latest (ms)",
+             f"{min(p_delay_min):.1f} / {max(p_delay_max):.1f}", "n/a", "–", "within ± 40 ms",
+             met(worst <= 40)),
+            ("PipeWire: its PulseAudio server's CPU meanwhile, % of one core",
+             spread(column(pipewire, "pulse_cpu_pct"), 2), "–", "–", "", ""),
+        ]
+        missing += sum(column(pipewire, "missing")) + sum(column(pipewire, "extra"))
     print(f"{runs} runs each, median (min – max); problems seen per run: "
           f"{spread(problems, 0)} (each run's period errors are over {seconds // 2} intervals)")
     print()

@@ -17,6 +17,13 @@ function(quarnel_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test Quarnel::warnings ${ARG_LIBRARIES})
+    # From Qt 6.7 the QTRY_ macros turn their timeout into a std::chrono count and store it in
+    # an int inside their own body, which -Wconversion reports at every use. The tests' own
+    # conversions are still checked where Qt is older (Debian 12's 6.4).
+    # (On the sources, whose options come after the warnings the target links in.)
+    if(Qt6_VERSION VERSION_GREATER_EQUAL 6.7)
+        set_property(SOURCE ${ARG_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -Wno-conversion)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     # A cross-built test runs through the emulator (Wine for Windows), inside any wrapper.
     set(run $<TARGET_FILE:${name}>)

@@ -30,7 +30,11 @@ bool fail(QString *error, const QString &reason)
 bool parsePaletteLine(QStringView key, QStringView value, SkinText &skin, QString *error)
 {
     static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (!rgb.matchView(value).hasMatch())
+#else
     if (!rgb.match(value).hasMatch())
+#endif
         return fail(error, QStringLiteral("colour is not #RRGGBB: %1").arg(value));
 
     PaletteEntry entry;

@@ -1,5 +1,6 @@
-// The tick on Linux: libcanberra, as desktop notifications play their sounds, through its
-// PulseAudio backend (PipeWire serves that protocol too).
+// The tick on Linux: libcanberra, as desktop notifications play their sounds, through a
+// PulseAudio-protocol server (PulseAudio, PipeWire's pipewire-pulse) where there is one, else
+// through ALSA's default device.
 
 #include "app_id.h"
 #include "sound/sound_log.h"
@@ -63,8 +64,8 @@ public:
     {
         if (m_context)
             ca_context_destroy(std::exchange(m_context, nullptr));
-        // The memory file is made here, on the worker thread with the first tick, rather than
-        // on the GUI thread at start, where the window does not need it yet.
+        // The memory file is made here, on the worker thread, rather than on the GUI thread at
+        // start, where the window does not need it yet.
         if (m_fd < 0 && !m_wavFile.isEmpty()) {
             m_fd = sealedMemoryFile(m_wavFile);
             m_path = "/proc/self/fd/" + std::to_string(m_fd);
@@ -74,22 +75,14 @@ public:
             return false;
         }
         m_finished = std::move(finished);
-        ca_context *context = nullptr;
-        if (const int result = ca_context_create(&context); result != CA_SUCCESS) {
-            logOnce("no libcanberra context", result, ca_strerror(result));
+        // libcanberra's own choice is its PulseAudio backend wherever that is installed, and
+        // it gives up when no server answers rather than going on to the next backend: ALSA's
+        // default device is asked for here then, as on a desktop without a sound server.
+        ca_context *context = openContext(nullptr, "no sound server");
+        if (!context)
+            context = openContext("alsa", "no ALSA output either");
+        if (!context)
             return false;
-        }
-        // PulseAudio alone: with no sound server the drill is silent, as it is with every
-        // other desktop sound, rather than taking the sound card from under the desktop.
-        ca_context_set_driver(context, "pulse");
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quarnel",
-                                CA_PROP_APPLICATION_ID, quarnel::appId,
-                                CA_PROP_APPLICATION_ICON_NAME, quarnel::appId, nullptr);
-        if (const int result = ca_context_open(context); result != CA_SUCCESS) {
-            logOnce("no sound server", result, ca_strerror(result));
-            ca_context_destroy(context);
-            return false;
-        }
         m_context = context;
         return true;
     }
@@ -115,6 +108,28 @@ public:
     void cancel(std::uint32_t id) override { ca_context_cancel(m_context, id); }
 
 private:
+    // An open context with `driver`, or libcanberra's own choice for none; null, told as
+    // `failure`, if it will not open.
+    ca_context *openContext(const char *driver, const char *failure)
+    {
+        ca_context *context = nullptr;
+        if (const int result = ca_context_create(&context); result != CA_SUCCESS) {
+            logOnce("no libcanberra context", result, ca_strerror(result));
+            return nullptr;
+        }
+        if (driver)
+            ca_context_set_driver(context, driver);
+        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quarnel",
+                                CA_PROP_APPLICATION_ID, quarnel::appId,
+                                CA_PROP_APPLICATION_ICON_NAME, quarnel::appId, nullptr);
+        if (const int result = ca_context_open(context); result != CA_SUCCESS) {
+            logOnce(failure, result, ca_strerror(result));
+            ca_context_destroy(context);
+            return nullptr;
+        }
+        return context;
+    }
+
     // A server that is away stays away for many ticks: each failure is told once, not with
     // every tick that meets it.
     void logOnce(const char *what, int error, const char *reason)

@@ -42,6 +42,15 @@ struct TickQueue::Shared
 void TickQueue::Shared::run()
 {
     std::unique_lock lock(mutex);
+    // Loading the output's backend and connecting to the sound server can take longer than a
+    // tick may wait: done ahead, once the program has started, the first tick finds it ready.
+    wake.wait_for(lock, std::chrono::milliseconds(TickQueue::openAheadAfterMs),
+                  [this] { return stopping || !asked.empty(); });
+    if (!stopping && asked.empty()) {
+        lock.unlock();
+        open = output->open([this](std::uint32_t id) { finished(id); });
+        lock.lock();
+    }
     while (true) {
         wake.wait(lock, [this] { return stopping || !asked.empty(); });
         if (stopping)

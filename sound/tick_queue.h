@@ -34,8 +34,10 @@ protected:
 };
 
 // Hands plays to a TickOutput on a thread of its own, so that neither connecting to the sound
-// server nor a server that stalls ever holds up the caller's thread. Plays asked for while the
-// output opens are started once it is ready; every play follows TickSound's rule: it is
+// server nor a server that stalls ever holds up the caller's thread. The output opens
+// openAheadAfterMs after the queue is made, or with the first play if that comes sooner
+// (and again with the next play if it could not). Plays asked for while the output opens
+// are started once it is ready; every play follows TickSound's rule: it is
 // dropped if it has not started within maxDelayMs (one that starts later than that is
 // cancelled at once), and a play that finds maxSounding ticks sounding waits for one of them
 // to end within that time.
@@ -44,6 +46,9 @@ class TickQueue final : public QObject, public TickSound
     Q_OBJECT
 
 public:
+    // Late enough to leave the program's start alone, early enough for a pupil's first Start.
+    static constexpr int openAheadAfterMs = 1000;
+
     explicit TickQueue(std::unique_ptr<TickOutput> output, QObject *parent = nullptr);
     // Returns at once: a worker still held by a stalled server ends on its own when let go.
     ~TickQueue() override;

@@ -21,7 +21,8 @@ public:
 };
 
 // The tick player of this system, playing the WAV file held in the Qt resource
-// `resourcePath`, owned by `parent`. Nothing connects to a sound server before the first play.
+// `resourcePath`, owned by `parent`. It connects to the sound output on a thread of its own,
+// a second after it is made or with the first play.
 [[nodiscard]] TickSound *createTickSound(const QString &resourcePath, QObject *parent);
 
 } // namespace quarnel::sound

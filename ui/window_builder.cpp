@@ -9,6 +9,7 @@
 #include "ui/text_panel.h"
 #include "ui/transparent_label.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QIcon>
@@ -152,6 +153,12 @@ void applyWindowLooks(QWidget &window, const WindowDef &def)
 BuiltControls buildControls(QWidget &window, const WindowDef &def)
 {
     installAccessibleInterfaces();
+    // Qt 6.8 can make a window's interface while the window is still being built, as a plain
+    // QWidget's, with the client role that AT-SPI shows as a filler: a reader looking for the
+    // application's frames would miss the window. That one goes; the next query makes ours.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(&window);
+        made && made->role() == QAccessible::Client)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     std::vector<QObject *> byId(def.controls.size(), nullptr);
     std::vector<QWidget *> inOrder;
 

@@ -18,7 +18,9 @@ import sys
 
 from PIL import Image, ImageChops, ImageColor, ImageDraw, ImageFont
 
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"  # fonts-dejavu-core
+from fonts import font_file
+
+FONT = font_file("DejaVu Sans Condensed:bold", "DejaVuSansCondensed-Bold")
 
 WIDTH, HEIGHT = 450, 70
 FRAMES = 19

@@ -17,7 +17,9 @@ import struct
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont, ImageOps
 
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"  # package fonts-dejavu-core
+from fonts import font_file
+
+FONT = font_file("DejaVu Sans:bold", "DejaVuSans-Bold")
 
 ICO_SIZE = 48
 THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)

@@ -1,9 +1,9 @@
-// The tick as a PulseAudio server hears it (run through with-pulseaudio.sh): a 2-second drill
-// in the real main window, recorded from the null sink's monitor with parec, must hold one
-// full-length tick for every problem shown, starting within 50 ms of the problem, and
-// nothing else; a second Start while a tick still sounds must add a second full tick, and so
-// must Starts that come faster than ticks end; and a server that stalls must not release the
-// ticks it held all at once.
+// The tick as a sound server hears it (run through with-pulseaudio.sh or with-pipewire.sh): a
+// 2-second drill in the real main window, recorded from the null sink's monitor with parec,
+// must hold one full-length tick for every problem shown, starting within 50 ms of the
+// problem, and nothing else; a second Start while a tick still sounds must add a second full
+// tick, and so must Starts that come faster than ticks end; and a server that stalls must not
+// release the ticks it held all at once.
 //
 // One clock for both sides: this process records when problems are shown, and timestamps the
 // recording's pieces as they arrive, so every recorded sample gets a time on the same clock.
@@ -248,7 +248,8 @@ void TickAudioTest::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER") ||
         qEnvironmentVariableIsEmpty("QUARNEL_NULL_SINK"))
-        QFAIL("needs a sound server: run through tests/audio/with-pulseaudio.sh");
+        QFAIL(
+            "needs a sound server: run through tests/audio/with-pulseaudio.sh or with-pipewire.sh");
     m_tick = tickSamples();
     QCOMPARE(m_tick.size(), std::size_t{8544});
     for (std::size_t lag = 0; lag < m_tick.size(); ++lag)

@@ -3,6 +3,7 @@
     atspi_tree.py dump APP              one line per node: role "name" [labelled-by ...] [states]
     atspi_tree.py act APP ROLE NAME     runs the first action of the first node of that role
                                         and name
+    atspi_tree.py role-name ROLE        this AT-SPI's name for Atspi.Role.ROLE (PUSH_BUTTON)
     atspi_tree.py names APP ROLE        prints every new name of a node of that role, one line
                                         each with the local time it arrived (HH:MM:SS.ffffff),
                                         until stopped
@@ -66,6 +67,9 @@ def describe(node):
 
 def main():
     command, app_name = sys.argv[1], sys.argv[2]
+    if command == "role-name":
+        print(Atspi.role_get_name(getattr(Atspi.Role, app_name)))
+        return
     app = find_application(app_name)
     if command == "dump":
         for node, depth in nodes(app):

@@ -16,6 +16,9 @@ quarnel=$1
 home_page=$2
 tree_tool=$(dirname "${BASH_SOURCE[0]}")/atspi_tree.py
 app=$(basename "$quarnel")
+# A button's role is "push button" to at-spi2-core 2.46 (Debian 12) and "button" to 2.56
+# (Debian 13): the same role, by the name this bus gives it.
+push_button=$(/usr/bin/python3 "$tree_tool" role-name PUSH_BUTTON)
 
 # The accessibility bus first, so that the program finds it as it starts.
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
@@ -53,7 +56,7 @@ expect_nodes \
     'frame "Quarnel"' \
     'combo box "1～5分" labelled-by 范围,Quarnel' \
     'combo box "每题6秒" labelled-by 速度,Quarnel' \
-    'push button "关于" labelled-by Quarnel' \
+    "$push_button \"关于\" labelled-by Quarnel" \
     'label "0" labelled-by 练习数量：,Quarnel' \
     'image "分成图"' \
     'image "网站横幅"' \
@@ -68,12 +71,12 @@ poll 5 sentence_matches '和可以分成几和数2' || fail "the sentence does n
 expect_nodes 'radio button "数1隐藏" [checked]' 'label "几" [invisible]'
 tree | grep -qxF 'label "数1" [invisible]' && fail "the hidden number is read out"
 
-act "push button" "开始"
+act "$push_button" "开始"
 poll 5 sentence_matches '[0-9]+可以分成几和[0-9]+' || fail "the sentence does not read the problem"
 expect_nodes 'label "几" [invisible]'
-act "push button" "停止"
+act "$push_button" "停止"
 
-act "push button" "关于"
+act "$push_button" "关于"
 wait_window '^关于$' 10 >/dev/null || fail "no About window"
 expect_nodes 'dialog "关于"' "link \"$home_page\"" 'image "网站横幅"'
 tree | grep -qE "^label \"本程序完全免费.*\$" || fail "the About text is not in the tree"

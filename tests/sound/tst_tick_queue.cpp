@@ -1,8 +1,8 @@
 // The rule every tick follows, against an output that is as slow as a table row makes it:
-// a play returns at once whatever the output does, ticks asked for while the output opens
-// start once it is ready, and a tick that cannot start within 250 ms, or finds 8 sounding for
-// longer than that, is dropped instead of coming out late. The real output is heard in
-// tests/audio.
+// a play returns at once whatever the output does, the output opens ahead of the first play,
+// ticks asked for while it opens start once it is ready, and a tick that cannot start within
+// 250 ms, or finds 8 sounding for longer than that, is dropped instead of coming out late.
+// The real output is heard in tests/audio.
 #include "sound/tick_queue.h"
 
 #include <QElapsedTimer>
@@ -118,6 +118,7 @@ private slots:
     void eachPlayStartsInTimeOrNotAtAll_data();
     void eachPlayStartsInTimeOrNotAtAll();
     void noServerIsTriedAgainWithTheNextPlay();
+    void outputOpensAheadOfTheFirstPlay();
     void playsWhileTheOutputOpensReturnAtOnce();
     void playsWaitingOnAStalledStartAreDroppedAsTheyAge();
 };
@@ -177,6 +178,20 @@ void TickQueueTest::noServerIsTriedAgainWithTheNextPlay()
     queue.play();
     QTRY_COMPARE(queue.droppedCount(), 2);
     QCOMPARE(record->opens.load(), 2);
+}
+
+void TickQueueTest::outputOpensAheadOfTheFirstPlay()
+{
+    // A backend that takes longer to load than a tick may wait: a drill's first tick, a few
+    // seconds after the start, is heard all the same.
+    auto record = std::make_shared<Record>();
+    TickQueue queue(std::make_unique<SlowOutput>(Timing{400, false, 0, 100}, record));
+    QTest::qWait(TickQueue::openAheadAfterMs + 600);
+    QCOMPARE(record->opens.load(), 1);
+    queue.play();
+    QTRY_COMPARE(queue.startedCount(), 1);
+    QCOMPARE(queue.droppedCount(), 0);
+    QCOMPARE(record->opens.load(), 1);
 }
 
 void TickQueueTest::playsWhileTheOutputOpensReturnAtOnce()
