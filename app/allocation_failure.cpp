@@ -101,7 +101,8 @@ void *plainMalloc(std::size_t size, std::align_val_t) noexcept
     return std::malloc(size == 0 ? 1 : size);
 }
 
-// MSVC's C library has no aligned_alloc, and its aligned blocks need their own free.
+// Windows' C library (MSVC's and the one MinGW-w64 links) has no aligned_alloc, and its
+// aligned blocks need their own free.
 void *alignedMalloc(std::size_t size, std::align_val_t alignment) noexcept
 {
     const auto align = static_cast<std::size_t>(alignment);
@@ -109,7 +110,7 @@ void *alignedMalloc(std::size_t size, std::align_val_t alignment) noexcept
     // largest one would wrap around to a tiny block.
     if (size > std::numeric_limits<std::size_t>::max() - (align - 1))
         return nullptr;
-#if defined(_MSC_VER)
+#if defined(_WIN32)
     return _aligned_malloc(size == 0 ? 1 : size, align);
 #else
     // aligned_alloc wants a multiple of the alignment.
@@ -119,7 +120,7 @@ void *alignedMalloc(std::size_t size, std::align_val_t alignment) noexcept
 
 void alignedFree(void *memory) noexcept
 {
-#if defined(_MSC_VER)
+#if defined(_WIN32)
     _aligned_free(memory);
 #else
     std::free(memory);

@@ -1,5 +1,6 @@
 #include "app/allocation_failure.h"
 #include "app/command_line.h"
+#include "app/platform.h"
 #include "app/startup.h"
 #include "app_id.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    quarnel::platform::restrictLibrarySearch();
     quarnel::installAllocationFailureHandler();
     QCoreApplication::setApplicationName(QStringLiteral("quarnel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARNEL_VERSION));
@@ -17,6 +19,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (const auto answer = quarnel::answerCommandLine(arguments)) {
+        quarnel::platform::attachParentConsole();
         std::fputs(answer->text.toLocal8Bit().constData(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

@@ -38,12 +38,24 @@ bool setHiddenAttribute(const QString &path);
 // that name, or it is a folder, or no library the system can load.
 [[nodiscard]] std::unique_ptr<QLibrary> loadLibraryFile(const QString &path);
 
+// Makes the system's search for libraries safe for the rest of the run. Called first thing in
+// main(), before anything (Qt's plugins, the skin library, the sound) loads a library. Windows:
+// the working directory and PATH leave the search of every library loaded by name
+// (SetDefaultDllDirectories). Elsewhere there is nothing to change.
+void restrictLibrarySearch();
+
+// Lets --help and --version reach the console the program was started from. Windows: a program
+// of the GUI subsystem has no console of its own; unless its output already goes somewhere (a
+// pipe, a file), it attaches to its parent's console, if the parent has one. Elsewhere there is
+// nothing to do.
+void attachParentConsole();
+
 // Loads a library by its bare file name through the system's standard search, which never
 // includes the working directory. Windows: the safe default directories only (the program's
-// folder, System32, folders added with AddDllDirectory). macOS: DYLD_LIBRARY_PATH and the
-// fallback path, absolute folders only. Linux: the dynamic linker's search; an empty or
-// relative folder in LD_LIBRARY_PATH would make it look in the working directory, so then no
-// attempt is made at all. Null when nothing loads.
+// folder, System32, folders added with AddDllDirectory), as restrictLibrarySearch() left
+// them. macOS: DYLD_LIBRARY_PATH and the fallback path, absolute folders only. Linux: the
+// dynamic linker's search; an empty or relative folder in LD_LIBRARY_PATH would make it look
+// in the working directory, so then no attempt is made at all. Null when nothing loads.
 [[nodiscard]] std::unique_ptr<QLibrary> loadLibraryByName(const QString &name);
 
 // Milliseconds of the steady clock, wrapping at 2^32 like Windows' GetTickCount: on the usual
@@ -51,10 +63,10 @@ bool setHiddenAttribute(const QString &path);
 [[nodiscard]] std::uint32_t tickCount();
 
 // Hands a web address to the system to open in the default browser; returns nothing, shows
-// nothing and prints nothing, also when there is no browser. Windows: the shell's "open" verb
-// with the address unchanged. macOS: LaunchServices; other systems: xdg-open, the desktop's
-// URL handler, looked for in the absolute folders of PATH only and started by its full path.
-// Both get "http://" put in front of an address that has no scheme (see webUrl).
+// nothing and prints nothing, also when there is no browser. Windows: the shell's "open" verb.
+// macOS: LaunchServices; other systems: xdg-open, the desktop's URL handler, looked for in the
+// absolute folders of PATH only and started by its full path. All three get "http://" put in
+// front of an address that has no scheme (see webUrl).
 void openWebAddress(const QString &address);
 [[nodiscard]] QUrl webUrl(const QString &address);
 

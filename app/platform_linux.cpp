@@ -150,6 +150,10 @@ std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)
     return loaded(std::make_unique<QLibrary>(name));
 }
 
+void restrictLibrarySearch() {}
+
+void attachParentConsole() {}
+
 void openWithSystem(const QString &address)
 {
     spawnUrlLauncher(webUrl(address));

@@ -42,6 +42,10 @@ std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)
     return nullptr;
 }
 
+void restrictLibrarySearch() {}
+
+void attachParentConsole() {}
+
 void openWithSystem(const QString &address)
 {
     // LaunchServices, inside the process: nothing to start, nothing printed.

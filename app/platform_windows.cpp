@@ -1,5 +1,4 @@
-// The platform layer on Windows. No build here compiles this file: the project is built and
-// tested on Linux only, so read it as a careful sketch, not as tested code.
+// The platform layer on Windows.
 #include "app/platform.h"
 #include "app/platform_system.h"
 
@@ -10,7 +9,21 @@
 #include <qt_windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
+
 namespace quarnel::platform {
+
+namespace {
+
+// True when the standard handle already leads somewhere: a console, a pipe, a file.
+bool leadsSomewhere(DWORD standardHandle)
+{
+    const HANDLE handle = GetStdHandle(standardHandle);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+} // namespace
 
 std::optional<QString> programFolder()
 {
@@ -25,17 +38,35 @@ bool setHiddenAttribute(const QString &path)
                FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
+void restrictLibrarySearch()
+{
+    // Process-wide: the program's folder, System32 and folders added with AddDllDirectory,
+    // for LoadLibrary as much as for LoadLibraryEx.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+
+void attachParentConsole()
+{
+    const bool outputLeads = leadsSomewhere(STD_OUTPUT_HANDLE);
+    const bool errorLeads = leadsSomewhere(STD_ERROR_HANDLE);
+    if ((outputLeads && errorLeads) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    // The C library set its streams up when there was no console yet.
+    if (!outputLeads && std::freopen("CONOUT$", "w", stdout) == nullptr)
+        return;
+    if (!errorLeads)
+        (void)std::freopen("CONOUT$", "w", stderr);
+}
+
 std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)
 {
-    // Process-wide from here on: the working directory and PATH are out of every search that
-    // does not name its folders.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     return loaded(std::make_unique<QLibrary>(name));
 }
 
 void openWithSystem(const QString &address)
 {
-    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t *>(address.utf16()), nullptr,
+    const QString url = webUrl(address).toString();
+    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t *>(url.utf16()), nullptr,
                   nullptr, SW_SHOWNORMAL);
 }
 

@@ -29,28 +29,6 @@ about_button=(383 280 31 64)         # 按钮1 "关于"
 counter=(120 320 56 24)              # 标签_出题数量
 whole_hidden_radio=(328 16 80 24)    # 单选框_和隐藏
 
-# Clicks the middle of a control of the main window.
-click_control() {
-    local -n place=$1
-    click_in "$main" $((place[0] + place[2] / 2)) $((place[1] + place[3] / 2))
-}
-
-# A control's rectangle on the screen, as W H X Y for grab and region_hash.
-on_screen() {
-    local -n place=$1
-    window_geometry "$main" || fail "the main window is gone"
-    echo "${place[2]} ${place[3]} $((win_x + place[0])) $((win_y + place[1]))"
-}
-
-control_hash() {
-    # shellcheck disable=SC2046
-    region_hash $(on_screen "$1")
-}
-
-control_changed_from() {
-    [ "$(control_hash "$1")" != "$2" ]
-}
-
 colours_in() {
     # shellcheck disable=SC2046
     grab png:- $(on_screen "$1") | convert png:- -format %k info:

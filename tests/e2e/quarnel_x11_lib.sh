@@ -205,6 +205,31 @@ region_hash() {
     grab - "$@" | md5sum | cut -d' ' -f1
 }
 
+# The main window's controls, each given as the name of an array (X Y W H) of its place in the
+# client area of the window whose id is in $main.
+
+# Clicks the middle of a control of the main window.
+click_control() {
+    local -n place=$1
+    click_in "$main" $((place[0] + place[2] / 2)) $((place[1] + place[3] / 2))
+}
+
+# A control's rectangle on the screen, as W H X Y for grab and region_hash.
+on_screen() {
+    local -n place=$1
+    window_geometry "$main" || fail "the main window is gone"
+    echo "${place[2]} ${place[3]} $((win_x + place[0])) $((win_y + place[1]))"
+}
+
+control_hash() {
+    # shellcheck disable=SC2046
+    region_hash $(on_screen "$1")
+}
+
+control_changed_from() {
+    [ "$(control_hash "$1")" != "$2" ]
+}
+
 # Saves the outer area (frame included) of window WID as FILE.
 screenshot_window() {
     local geometry

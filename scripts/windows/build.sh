@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Quarnel for 64-bit Windows, cross-built on Debian with MinGW-w64 (./dev windows):
+#   build/windows/             the build tree (CMake preset "windows"), tests included
+#   build/windows/program/     the program folder: quarnel.exe, SkinH_EL.dll and every DLL
+#                              the program needs beside it
+#   build/windows/quarnel-<version>-setup.exe        the installer (NSIS)
+#   build/windows/quarnel-<version>-windows-x64.zip  the same folder, portable
+# Qt and liblzma for Windows come from the cache that build-qt.sh and build-xz.sh fill; the
+# first run on a machine builds them (most of an hour), later runs reuse them.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+
+QUARNEL_WINDOWS_QT=$(scripts/windows/build-qt.sh | tail -n 1)
+QUARNEL_WINDOWS_LZMA=$(scripts/windows/build-xz.sh | tail -n 1)
+export QUARNEL_WINDOWS_QT QUARNEL_WINDOWS_LZMA
+
+build=build/windows
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+home_page=$(sed -n 's/^QUARNEL_HOME_PAGE:STRING=//p' "$build/CMakeCache.txt")
+
+# Published whole: a half-made folder never stands under the name the tests and packages use.
+program=$build/program
+rm -rf "$program.tmp"
+cmake --install "$build" --prefix "$program.tmp" --strip >/dev/null
+rm -rf "$program"
+mv "$program.tmp" "$program"
+
+scripts/windows/package.sh "$program" "$version" "$home_page" \
+    "$build/assets/generated/program_icon.ico" "$build"
+echo "program folder: $program ($(du -sh "$program" | cut -f1))"
