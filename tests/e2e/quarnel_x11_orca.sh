@@ -24,6 +24,14 @@ home_page=$2
 here=$(dirname "${BASH_SOURCE[0]}")
 app=$(basename "$quarnel")
 
+# The checks read what Orca 43 (Debian 12) writes to its debug log; Orca 48 (Debian 13) words
+# its start and its speech otherwise, so there the test says so and is skipped.
+orca_version=$(orca --version 2>/dev/null | grep -o '[0-9][0-9.]*' | head -n1 || true)
+if [ "${orca_version%%.*}" != 43 ]; then
+    echo "SKIP: this test reads Orca 43's debug log, and this is Orca ${orca_version:-unknown}"
+    exit 77
+fi
+
 pgrep -u "$(id -u)" -x orca >/dev/null && fail "another Orca is running for this user"
 
 # A home of its own: Orca's settings, speech-dispatcher's socket and libao's choice of driver.
