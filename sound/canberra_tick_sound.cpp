@@ -4,9 +4,10 @@
 
 #include "app_id.h"
 #include "sound/sound_log.h"
+#include "sound/tick_file.h"
 #include "sound/tick_queue.h"
 
-#include <QFile>
+#include <QByteArray>
 
 #include <canberra.h>
 #include <cerrno>
@@ -177,9 +178,7 @@ private:
 
 TickSound *createTickSound(const QString &resourcePath, QObject *parent)
 {
-    QFile file(resourcePath);
-    const QByteArray wavFile = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return new TickQueue(std::make_unique<CanberraOutput>(wavFile), parent);
+    return new TickQueue(std::make_unique<CanberraOutput>(embeddedTickFile(resourcePath)), parent);
 }
 
 } // namespace quarnel::sound
