@@ -100,7 +100,8 @@ void TickNoDeviceTest::aMissingCardIsToldOnceAndALaterServerIsHeard()
         quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound), nullptr));
     auto *queue = dynamic_cast<TickQueue *>(sound.get());
     QVERIFY(queue);
-    QTest::qWait(TickQueue::openAheadAfterMs + 300);
+    queue->getReady();
+    QTest::qWait(1000);
 
     // The first tick finds the card missing.
     playAndSettle(*queue);
