@@ -30,7 +30,7 @@ orca_version=$(orca --version 2>/dev/null | grep -o '[0-9][0-9.]*' | head -n1 ||
 case "${orca_version%%.*}" in
 43 | 48) ;;
 *)
-    echo "SKIP: this test reads the debug log of Orca 43 and 48, and this is Orca ${orca_version:-unknown}"
+    echo "SKIP: this test reads the debug log of Orca 43 and 48; this is Orca ${orca_version:-unknown}"
     exit 77
     ;;
 esac
