@@ -31,6 +31,7 @@ struct TickQueue::Shared
     std::deque<Clock::time_point> asked; // when each waiting play was asked for
     std::set<std::uint32_t> sounding;
     bool stopping = false;
+    bool readyAsked = false;
     int started = 0;
     int dropped = 0;
     // Touched by the worker alone.
@@ -43,9 +44,10 @@ void TickQueue::Shared::run()
 {
     std::unique_lock lock(mutex);
     // Loading the output's backend and connecting to the sound server can take longer than a
-    // tick may wait: done ahead, once the program has started, the first tick finds it ready.
+    // tick may wait: done ahead, once the pupil starts using the program, the first tick finds
+    // it ready.
     wake.wait_for(lock, std::chrono::milliseconds(TickQueue::openAheadAfterMs),
-                  [this] { return stopping || !asked.empty(); });
+                  [this] { return stopping || readyAsked || !asked.empty(); });
     if (!stopping && asked.empty()) {
         lock.unlock();
         open = output->open([this](std::uint32_t id) { finished(id); });
@@ -127,6 +129,13 @@ void TickQueue::play()
         ++m_shared->dropped;
     }
     asked.push_back(now);
+    m_shared->wake.notify_all();
+}
+
+void TickQueue::getReady()
+{
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->readyAsked = true;
     m_shared->wake.notify_all();
 }
 
