@@ -40,6 +40,17 @@ fail() {
     exit 1
 }
 
+# Runs a server in a session of its own, as a desktop runs its sound services apart from the
+# programs that play through them. Where the kernel schedules by session (autogroup), every
+# session gets an equal share of the CPU whatever its processes' nice levels, so the nice
+# level the servers ask for (-11) is given to their session too: a new stream takes a dozen
+# messages between the three servers before it sounds, and on a loaded machine each would
+# otherwise wait behind every other session's work. The caller backgrounds it; exec keeps $!
+# the server's own process, which the tests stop and resume.
+apart() {
+    exec setsid sh -c 'echo -11 >/proc/self/autogroup 2>/dev/null || true; exec "$@"' sh "$@"
+}
+
 # A private home, runtime folder and session bus (wireplumber will not run without one):
 # nothing of a user's or another server's is touched.
 mkdir -m 700 "$scratch/runtime"
@@ -80,16 +91,16 @@ context.modules = [
 ]
 CONF
 
-pipewire >"$scratch/pipewire.log" 2>&1 &
+apart pipewire >"$scratch/pipewire.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
     [ -S "$scratch/runtime/pipewire-0" ] && break
     sleep 0.1
 done
 [ -S "$scratch/runtime/pipewire-0" ] || fail "pipewire did not start"
-wireplumber >"$scratch/wireplumber.log" 2>&1 &
+apart wireplumber >"$scratch/wireplumber.log" 2>&1 &
 pids+=($!)
-pipewire -c "$scratch/pulse.conf" >"$scratch/pulse.log" 2>&1 &
+apart pipewire -c "$scratch/pulse.conf" >"$scratch/pulse.log" 2>&1 &
 pulse_pid=$!
 pids+=("$pulse_pid")
 export PULSE_SERVER=unix:$socket QUARNEL_PULSE_PID=$pulse_pid
