@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace quarnel::sound {
 
-// What plays the tick for a TickQueue, called on the queue's worker thread alone. Any call may
-// block for as long as the sound server keeps it waiting.
+// What plays the tick for a TickQueue, called and destroyed on the queue's worker thread
+// alone. Any call, and the destructor, may block for as long as the sound server keeps it
+// waiting.
 class TickOutput
 {
 public:
@@ -48,9 +50,16 @@ class TickQueue final : public QObject, public TickSound
 public:
     // Late enough to leave the program's start alone, early enough for a pupil's first Start.
     static constexpr int openAheadAfterMs = 1000;
+    // A call to the output that has not come back after this long is held by a stalled
+    // server: well above what closing takes, below what a pupil notices when the window
+    // closes.
+    static constexpr int heldAfterMs = 150;
 
     explicit TickQueue(std::unique_ptr<TickOutput> output, QObject *parent = nullptr);
-    // Returns at once: a worker still held by a stalled server ends on its own when let go.
+    // Returns once the worker has let its output go and ended, so that nothing of the tick
+    // still runs while the program ends. A worker held by a stalled server is not waited for
+    // beyond heldAfterMs: it ends on its own when let go, touching nothing but the output and
+    // what it shares with the queue, which it keeps.
     ~TickQueue() override;
 
     void play() override;
@@ -62,6 +71,7 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
+    std::thread m_worker;
 };
 
 } // namespace quarnel::sound
