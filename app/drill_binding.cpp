@@ -8,6 +8,8 @@
 #include "ui/precise_timer.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <utility>
 
@@ -15,12 +17,52 @@ namespace quarnel {
 
 using ui::MainControl;
 
+namespace {
+
+// Asks the tick to get ready at the pupil's first input into the program: a Start follows
+// some, by as long as the pointer takes to reach the button or a key to come back up.
+// Focus and activation do not count, as the window gets both as it first shows.
+class ReadyOnFirstInput final : public QObject
+{
+public:
+    explicit ReadyOnFirstInput(sound::TickSound &tick)
+        : m_tick(tick)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            m_tick.getReady();
+            QCoreApplication::instance()->removeEventFilter(this);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    sound::TickSound &m_tick;
+};
+
+} // namespace
+
 DrillBinding::DrillBinding(NumberSource &numbers, std::function<void()> showAbout, TickPlayer *tick)
     : m_window(std::make_unique<ui::MainWindow>())
     , m_view(std::make_unique<ui::MainWindowView>(*m_window))
 {
     if (tick == nullptr)
         tick = sound::createTickSound(assetPath(Asset::TickSound), m_window.get());
+    if (auto *sound = dynamic_cast<sound::TickSound *>(tick))
+        m_readyOnFirstInput = std::make_unique<ReadyOnFirstInput>(*sound);
     m_drill = std::make_unique<Drill>(*m_view, numbers, m_window->timer(), *tick);
     bindEvents(std::move(showAbout));
 }

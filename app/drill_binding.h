@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace quarnel {
 
 namespace ui {
@@ -15,7 +17,8 @@ class MainWindowView;
 // Binds the main window to the drill: every event that runs program code is connected here.
 // The window's timer 时钟1 is the drill's clock, Start and Stop and the clock's ticks run the
 // drill's handlers, the four radio buttons the hiding modes, 按钮1 `showAbout`; the tick plays
-// beside the window, never through it.
+// beside the window, never through it, and a tick player that can get ready ahead
+// (sound::TickSound) is asked to at the pupil's first input.
 class DrillBinding final
 {
 public:
@@ -36,6 +39,7 @@ private:
     std::unique_ptr<ui::MainWindow> m_window;
     std::unique_ptr<ui::MainWindowView> m_view;
     std::unique_ptr<Drill> m_drill;
+    std::unique_ptr<QObject> m_readyOnFirstInput; // gone before the window and its tick
 };
 
 } // namespace quarnel

@@ -4,9 +4,10 @@
 
 #include "app_id.h"
 #include "sound/sound_log.h"
+#include "sound/tick_file.h"
 #include "sound/tick_queue.h"
 
-#include <QFile>
+#include <QByteArray>
 
 #include <canberra.h>
 #include <cerrno>
@@ -15,6 +16,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -79,7 +82,8 @@ public:
         // it gives up when no server answers rather than going on to the next backend: ALSA's
         // default device is asked for here then, as on a desktop without a sound server.
         ca_context *context = openContext(nullptr, "no sound server");
-        if (!context)
+        m_onAlsa = !context && alsaWorthTrying();
+        if (m_onAlsa)
             context = openContext("alsa", "no ALSA output either");
         if (!context)
             return false;
@@ -100,14 +104,31 @@ public:
         const int result =
             ca_context_play_full(m_context, id, properties, &CanberraOutput::ended, this);
         ca_proplist_destroy(properties);
-        if (result != CA_SUCCESS)
+        if (result != CA_SUCCESS && m_onAlsa) {
+            // Opening the backend does not open the device: only a tick finds it missing.
+            m_alsaFailedAt = Clock::now();
+            logOnce("no ALSA output either", result, ca_strerror(result));
+        } else if (result != CA_SUCCESS) {
             logOnce("the tick does not play", result, ca_strerror(result));
+        }
         return result == CA_SUCCESS;
     }
 
     void cancel(std::uint32_t id) override { ca_context_cancel(m_context, id); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // How long ALSA's default device is left alone once it would not play.
+    static constexpr std::chrono::minutes alsaRetryAfter{5};
+
+    // Each try of a missing ALSA device has libasound write its complaints to stderr, a
+    // screenful over a drill: a device that failed is tried again only after a while, while a
+    // sound server that comes up is found with the next tick.
+    [[nodiscard]] bool alsaWorthTrying() const
+    {
+        return !m_alsaFailedAt || Clock::now() - *m_alsaFailedAt >= alsaRetryAfter;
+    }
+
     // An open context with `driver`, or libcanberra's own choice for none; null, told as
     // `failure`, if it will not open.
     ca_context *openContext(const char *driver, const char *failure)
@@ -147,6 +168,8 @@ private:
     int m_fd = -1;
     std::string m_path;
     ca_context *m_context = nullptr;
+    bool m_onAlsa = false; // m_context is ALSA's, the fallback
+    std::optional<Clock::time_point> m_alsaFailedAt;
     Finished m_finished;
     std::set<std::pair<std::string, int>> m_logged; // the failures told already
 };
@@ -155,9 +178,7 @@ private:
 
 TickSound *createTickSound(const QString &resourcePath, QObject *parent)
 {
-    QFile file(resourcePath);
-    const QByteArray wavFile = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return new TickQueue(std::make_unique<CanberraOutput>(wavFile), parent);
+    return new TickQueue(std::make_unique<CanberraOutput>(embeddedTickFile(resourcePath)), parent);
 }
 
 } // namespace quarnel::sound

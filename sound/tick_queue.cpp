@@ -45,6 +45,7 @@ struct TickQueue::Shared
     std::deque<Clock::time_point> asked; // when each waiting play was asked for
     std::set<std::uint32_t> sounding;
     bool stopping = false;
+    bool readyAsked = false;
     std::optional<Clock::time_point> callingSince; // the worker is in a call to the output
     bool closed = false;                           // the worker has let its output go
     int started = 0;
@@ -59,9 +60,10 @@ void TickQueue::Shared::run()
 {
     std::unique_lock lock(mutex);
     // Loading the output's backend and connecting to the sound server can take longer than a
-    // tick may wait: done ahead, once the program has started, the first tick finds it ready.
+    // tick may wait: done ahead, once the pupil starts using the program, the first tick finds
+    // it ready.
     wake.wait_for(lock, std::chrono::milliseconds(TickQueue::openAheadAfterMs),
-                  [this] { return stopping || !asked.empty(); });
+                  [this] { return stopping || readyAsked || !asked.empty(); });
     if (!stopping && asked.empty())
         away(lock, [this] { open = output->open([this](std::uint32_t id) { finished(id); }); });
     while (true) {
@@ -159,6 +161,13 @@ void TickQueue::play()
         ++m_shared->dropped;
     }
     asked.push_back(now);
+    m_shared->wake.notify_all();
+}
+
+void TickQueue::getReady()
+{
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->readyAsked = true;
     m_shared->wake.notify_all();
 }
 

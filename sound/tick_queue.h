@@ -36,9 +36,9 @@ protected:
 };
 
 // Hands plays to a TickOutput on a thread of its own, so that neither connecting to the sound
-// server nor a server that stalls ever holds up the caller's thread. The output opens
-// openAheadAfterMs after the queue is made, or with the first play if that comes sooner
-// (and again with the next play if it could not). Plays asked for while the output opens
+// server nor a server that stalls ever holds up the caller's thread. The output opens with
+// getReady(), the first play, or openAheadAfterMs after the queue is made, whichever comes
+// first (and again with the next play if it could not). Plays asked for while the output opens
 // are started once it is ready; every play follows TickSound's rule: it is
 // dropped if it has not started within maxDelayMs (one that starts later than that is
 // cancelled at once), and a play that finds maxSounding ticks sounding waits for one of them
@@ -48,8 +48,10 @@ class TickQueue final : public QObject, public TickSound
     Q_OBJECT
 
 public:
-    // Late enough to leave the program's start alone, early enough for a pupil's first Start.
-    static constexpr int openAheadAfterMs = 1000;
+    // The backend and its connection hold memory that a program started and left alone does
+    // not need: a pupil's first input opens the output (getReady), and this readies it for a
+    // Start that no input comes before, as an accessibility tool's action.
+    static constexpr int openAheadAfterMs = 10000;
     // A call to the output that has not come back after this long is held by a stalled
     // server: well above what closing takes, below what a pupil notices when the window
     // closes.
@@ -63,6 +65,7 @@ public:
     ~TickQueue() override;
 
     void play() override;
+    void getReady() override;
 
     // Ticks started so far and ticks dropped, for tests.
     [[nodiscard]] int startedCount() const;

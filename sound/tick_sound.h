@@ -18,11 +18,16 @@ public:
     static constexpr int maxDelayMs = 250;
     // A held-down key repeats Start 30 times a second.
     static constexpr int maxSounding = 8;
+
+    // A pupil has begun to use the program, so a first tick may be asked for at any moment:
+    // the player gets its output ready now, off the caller's thread, if it is not yet.
+    virtual void getReady() = 0;
 };
 
 // The tick player of this system, playing the WAV file held in the Qt resource
 // `resourcePath`, owned by `parent`. It connects to the sound output on a thread of its own,
-// a second after it is made or with the first play.
+// with getReady(), the first play, or TickQueue::openAheadAfterMs after it is made, whichever
+// comes first.
 [[nodiscard]] TickSound *createTickSound(const QString &resourcePath, QObject *parent);
 
 } // namespace quarnel::sound

@@ -2,9 +2,10 @@
 // and one voice per tick that may sound at once. Under Wine into PulseAudio, new waveOut
 // streams lost their start while XAudio2's single stream kept every tick whole.
 
+#include "sound/tick_file.h"
 #include "sound/tick_queue.h"
 
-#include <QFile>
+#include <QByteArray>
 
 #include <qt_windows.h>
 #include <xaudio2.h>
@@ -283,9 +284,7 @@ private:
 
 TickSound *createTickSound(const QString &resourcePath, QObject *parent)
 {
-    QFile file(resourcePath);
-    const QByteArray wavFile = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return new TickQueue(std::make_unique<XAudio2Output>(wavFile), parent);
+    return new TickQueue(std::make_unique<XAudio2Output>(embeddedTickFile(resourcePath)), parent);
 }
 
 } // namespace quarnel::sound

@@ -151,6 +151,10 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         return new TextAccessible(widget);
     if (className == u"quarnel::ui::TransparentLabel")
         return new LinkAccessible(static_cast<TransparentLabel *>(widget));
+    // The announcer's notification (ui/announcer.cpp), which a reader speaks as it appears,
+    // wherever the focus is.
+    if (className == u"quarnel::ui::Notification")
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     // Every radio button: the interface is made, and kept, as the button is built, before it
     // is told not to be auto-exclusive.
     if (className == u"QRadioButton")

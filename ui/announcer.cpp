@@ -1,7 +1,8 @@
 #include "announcer.h"
 
+#include "ui/accessibility.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -9,7 +10,7 @@ namespace quarnel::ui {
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 
-// A widget of its own class, so that an accessibility factory can give it its role: Qt makes
+// A widget of its own class, so that the accessibility factory can give it its role: Qt makes
 // and keeps a widget's interface as the widget is built, too early for anything set later.
 class Notification final : public QWidget
 {
@@ -25,17 +26,6 @@ public:
     }
 };
 
-namespace {
-
-QAccessibleInterface *notificationFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(Notification::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
-    return nullptr;
-}
-
-} // namespace
-
 #endif
 
 Announcer::Announcer(QWidget &window)
@@ -43,11 +33,9 @@ Announcer::Announcer(QWidget &window)
     , m_window(window)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&notificationFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    // The notification's role comes from the program's accessibility factory, which must be in
+    // place before the widget is built.
+    installAccessibleInterfaces();
     m_notification = new Notification(&window);
 #endif
 }

@@ -4,7 +4,7 @@
 // tests/e2e's, and every rule of the drill on a fake clock tests/engine's.
 #include "app/drill_binding.h"
 #include "engine/random_source.h"
-#include "engine/tick_player.h"
+#include "sound/tick_sound.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
 
@@ -28,11 +28,13 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-class CountingTick final : public quarnel::TickPlayer
+class CountingTick final : public quarnel::sound::TickSound
 {
 public:
     void play() override { ++plays; }
+    void getReady() override { ++readies; }
     int plays = 0;
+    int readies = 0;
 };
 
 } // namespace
@@ -51,6 +53,8 @@ private slots:
     void selectorChangesRunNoCode();
     void aboutButtonAsksForTheAboutWindow();
     void timerTicksRunTheDrill();
+    void firstInputGetsTheTickReady_data();
+    void firstInputGetsTheTickReady();
 
     void hidingModes_data();
     void hidingModes();
@@ -79,6 +83,7 @@ void DrillBindingTest::init()
 {
     m_numbers.seedRandom(20);
     m_tick.plays = 0;
+    m_tick.readies = 0;
     m_aboutShown = 0;
     m_bound = std::make_unique<DrillBinding>(
         m_numbers, [this] { ++m_aboutShown; }, &m_tick);
@@ -248,6 +253,39 @@ void DrillBindingTest::timerTicksRunTheDrill()
     QCOMPARE(m_bound->drill().state().problemCount, 3);
     QCOMPARE(m_tick.plays, 3);
     QCOMPARE(child<QLabel>("标签_出题数量")->text(), u("3"));
+}
+
+void DrillBindingTest::firstInputGetsTheTickReady_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("the pointer moves") << u("move");
+    QTest::newRow("a click") << u("click");
+    QTest::newRow("a key") << u("key");
+}
+
+void DrillBindingTest::firstInputGetsTheTickReady()
+{
+    // Showing and activating the window is not yet the pupil's doing.
+    showAndActivate();
+    QTest::qWait(50);
+    QCOMPARE(m_tick.readies, 0);
+
+    QFETCH(QString, input);
+    QWidget *selector = child("组合框_时间");
+    if (input == u("move"))
+        QTest::mouseMove(selector);
+    else if (input == u("click"))
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(2, 2));
+    else
+        QTest::keyClick(m_window, Qt::Key_Tab);
+    QCOMPARE(m_tick.readies, 1);
+    QCOMPARE(m_tick.plays, 0);
+
+    // Asked once: the drill's own clicks and keys go by as before.
+    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    QCOMPARE(m_tick.readies, 1);
+    QCOMPARE(m_tick.plays, 1);
 }
 
 QTEST_MAIN(DrillBindingTest)

@@ -4,7 +4,6 @@
 #include "app/drill_binding.h"
 #include "assets/embedded_assets.h"
 #include "engine/random_source.h"
-#include "sound/tick_queue.h"
 #include "ui/main_window.h"
 
 #include <tick_recording.h>
@@ -18,7 +17,6 @@
 #include <vector>
 
 using quarnel::RandomSource;
-using quarnel::sound::TickQueue;
 
 namespace {
 
@@ -79,8 +77,9 @@ void TickAlsaTest::eachProblemsTickIsWrittenToTheDefaultDevice()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QComboBox *>(u("组合框_时间"))->setCurrentIndex(11); // 不计时
     QWidget *start = window.findChild<QWidget *>(u("按钮_20以内分"));
-    // A pupil's first Start, once the player has had the time it takes to get ready.
-    QTest::qWait(TickQueue::openAheadAfterMs + 500);
+    // A pupil's first Start, the pointer having come to it first.
+    QTest::mouseMove(start);
+    QTest::qWait(1000);
     QTest::mouseClick(start, Qt::LeftButton);
     // The second after the first has ended: each opening of the device appends on its own.
     QTest::qWait(800);

@@ -3,12 +3,19 @@
 # private home whose .asoundrc appends every sound played on "default" to QUARNEL_ALSA_OUT,
 # as raw samples in the format the player chose, and PULSE_SERVER naming a socket nobody
 # listens on, with autospawn off. Needs no sound card. Exits with the command's status.
+# With --no-device, ALSA's default device is instead a sound card that is not there, as on a
+# machine without one (QUARNEL_ALSA_OUT is then never written).
 #
-#   tests/audio/with-alsa-file.sh COMMAND [ARGS...]
+#   tests/audio/with-alsa-file.sh [--no-device] COMMAND [ARGS...]
 set -euo pipefail
 
+no_device=false
+if [ "${1:-}" = --no-device ]; then
+    no_device=true
+    shift
+fi
 if [ $# -eq 0 ]; then
-    echo "usage: $0 COMMAND [ARGS...]" >&2
+    echo "usage: $0 [--no-device] COMMAND [ARGS...]" >&2
     exit 2
 fi
 
@@ -23,8 +30,15 @@ echo "autospawn = no" >"$scratch/config/pulse/client.conf"
 export PULSE_CLIENTCONFIG=$scratch/config/pulse/client.conf
 export PULSE_SERVER=unix:$scratch/runtime/no-server
 export QUARNEL_ALSA_OUT=$scratch/alsa-default.raw
-# Each opening of the device runs a cat of its own, appending.
-cat >"$HOME/.asoundrc" <<ASOUNDRC
+if $no_device; then
+    # The system's own default device, on a card number no machine has.
+    cat >"$HOME/.asoundrc" <<ASOUNDRC
+defaults.pcm.card 99
+defaults.ctl.card 99
+ASOUNDRC
+else
+    # Each opening of the device runs a cat of its own, appending.
+    cat >"$HOME/.asoundrc" <<ASOUNDRC
 pcm.!default {
     type file
     slave { pcm "null" }
@@ -32,6 +46,7 @@ pcm.!default {
     format "raw"
 }
 ASOUNDRC
+fi
 
 status=0
 "$@" || status=$?

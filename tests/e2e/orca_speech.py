@@ -2,8 +2,8 @@
 
     orca_speech.py ORCA_LOG MARKS SHOWN HOME_PAGE
 
-ORCA_LOG is Orca's debug log; what it handed to speech-dispatcher is in its "SPEECH
-DISPATCHER: Speaking" lines. MARKS has one line per step, "HH:MM:SS.ffffff STEP", in the
+ORCA_LOG is Orca's debug log (Orca 43 or 48); what it handed to speech-dispatcher is in its
+"SPEECH DISPATCHER: Speaking" lines. MARKS has one line per step, "HH:MM:SS.ffffff STEP", in the
 order the keys were pressed; a step lasts until the next one. SHOWN has the drill display's
 names as they changed, "HH:MM:SS.ffffff NAME". Prints what was said in each step, then every
 check that failed; exits 1 if any did.
@@ -13,7 +13,12 @@ import re
 import sys
 
 WITHIN = 1.0  # seconds from a problem shown to its speech
-SPEAKING = re.compile(r"^(\d\d:\d\d:\d\d\.\d{6}) - SPEECH DISPATCHER: Speaking '(.*)$")
+RECORD = re.compile(r"^(\d\d:\d\d:\d\d\.\d{6}) - (.*)$")
+INDENT = " " * 18
+# Orca 48's Where Am I on a hiding option adds its place among the four, "4 的 2" (Orca's
+# Chinese for "2 of 4"), said by itself: Orca's count, not a number of the problem.
+POSITION = re.compile(r"4 的 [1-4]")
+SPEAKING = "SPEECH DISPATCHER: Speaking '"
 # The hidden place as the program names it: "几", or anything else a reader might be given.
 PROBLEM = re.compile(r"^(\d+|\D)可以分成(\d+|\D)和(\d+|\D)$")
 
@@ -27,27 +32,44 @@ def seconds(clock, first=None):
     return value
 
 
-def read_speech(path, first):
-    """What Orca handed to speech-dispatcher, with its time; a text of several lines goes on
-    over the log's next lines up to its closing tag."""
-    said = []
-    pending = None
+def log_records(path):
+    """Orca's debug log as (clock, message) records: a message of several lines goes on over
+    the next lines, each indented under its timestamp."""
+    clock, lines = None, []
     with open(path, encoding="utf-8", errors="replace") as log:
         for line in log:
             line = line.rstrip("\n")
-            if pending is not None:
-                # Orca indents a logged text's further lines under its timestamp.
-                pending[1].append(line[18:] if line.startswith(" " * 18) else line)
-            else:
-                match = SPEAKING.match(line)
-                if not match:
-                    continue
-                pending = (seconds(match.group(1), first), [match.group(2)])
-            if "</speak>" in pending[1][-1]:
-                ssml = "\n".join(pending[1])
-                ssml = ssml[: ssml.rindex("</speak>")]
-                said.append((pending[0], html.unescape(re.sub(r"<[^>]*>", "", ssml)).strip()))
-                pending = None
+            if line.startswith(INDENT):
+                lines.append(line[len(INDENT):])
+                continue
+            if clock is not None:
+                yield clock, "\n".join(lines)
+            match = RECORD.match(line)
+            clock, lines = (match.group(1), [match.group(2)]) if match else (None, [])
+    if clock is not None:
+        yield clock, "\n".join(lines)
+
+
+def read_speech(path, first):
+    """What Orca handed to speech-dispatcher, with its time. Both Orca 43 and 48 log every
+    text spoken as SSML, "Speaking '<speak>...</speak>'", followed by the voice's settings;
+    Orca 48 also logs each request before it is made into SSML ("... as string", left out
+    here, as its SSML follows), and a single character or key, which goes to
+    speech-dispatcher as it is, as "Speaking 'X' as char" or "as key"."""
+    said = []
+    for clock, message in log_records(path):
+        if not message.startswith(SPEAKING):
+            continue
+        text = message[len(SPEAKING):]
+        if text.startswith("<speak>") and "</speak>" in text:
+            ssml = text[: text.rindex("</speak>")]
+            text = html.unescape(re.sub(r"<[^>]*>", "", ssml))
+        else:
+            alone = re.fullmatch(r"(.*)' as (?:char|key)", text, re.DOTALL)
+            if not alone:
+                continue
+            text = alone.group(1)
+        said.append((seconds(clock, first), text.strip()))
     return said
 
 
@@ -157,7 +179,8 @@ def main():
         texts = [text for _, text in said_between(*step("review"))]
         check(any("几" in text for text in texts), f"review did not read 几; said {texts}")
         alone = re.compile(rf"(?<![\d～.数]){hidden}(?![\d分秒.])")
-        check(hidden in (whole, part2) or not any(alone.search(text) for text in texts),
+        numbers = [text for text in texts if not POSITION.fullmatch(text)]
+        check(hidden in (whole, part2) or not any(alone.search(text) for text in numbers),
               f"review said the hidden number {hidden}; said {texts}")
 
     stop_texts = [text for _, text in said_between(step("stop")[0], step("stop")[0] + WITHIN)]

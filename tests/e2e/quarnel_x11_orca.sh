@@ -24,13 +24,16 @@ home_page=$2
 here=$(dirname "${BASH_SOURCE[0]}")
 app=$(basename "$quarnel")
 
-# The checks read what Orca 43 (Debian 12) writes to its debug log; Orca 48 (Debian 13) words
-# its start and its speech otherwise, so there the test says so and is skipped.
+# The checks read the debug log of Orca 43 (Debian 12) and Orca 48 (Debian 13); another Orca
+# may word it otherwise, so there the test says so and is skipped.
 orca_version=$(orca --version 2>/dev/null | grep -o '[0-9][0-9.]*' | head -n1 || true)
-if [ "${orca_version%%.*}" != 43 ]; then
-    echo "SKIP: this test reads Orca 43's debug log, and this is Orca ${orca_version:-unknown}"
+case "${orca_version%%.*}" in
+43 | 48) ;;
+*)
+    echo "SKIP: this test reads the debug log of Orca 43 and 48; this is Orca ${orca_version:-unknown}"
     exit 77
-fi
+    ;;
+esac
 
 pgrep -u "$(id -u)" -x orca >/dev/null && fail "another Orca is running for this user"
 
@@ -89,8 +92,9 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
 orca_pid=$!
 started_pids+=("$orca_pid")
 
+# Orca listens from here on: 43 says it starts its registry, 48 its AT-SPI event loop.
 orca_ready() {
-    grep -q -- ' - ORCA: Starting registry' "$orca_log" 2>/dev/null
+    grep -qE -- ' - ORCA: Starting (registry|Atspi main event loop)' "$orca_log" 2>/dev/null
 }
 poll 30 orca_ready || {
     cat "$scratch/orca.out" >&2

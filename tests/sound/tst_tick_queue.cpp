@@ -141,6 +141,7 @@ private slots:
     void eachPlayStartsInTimeOrNotAtAll();
     void noServerIsTriedAgainWithTheNextPlay();
     void outputOpensAheadOfTheFirstPlay();
+    void getReadyOpensTheOutputAtOnce();
     void playsWhileTheOutputOpensReturnAtOnce();
     void playsWaitingOnAStalledStartAreDroppedAsTheyAge();
     void outputIsLetGoBeforeTheQueueIsGone_data();
@@ -212,6 +213,26 @@ void TickQueueTest::outputOpensAheadOfTheFirstPlay()
     TickQueue queue(std::make_unique<SlowOutput>(Timing{400, false, 0, 100}, record));
     QTest::qWait(TickQueue::openAheadAfterMs + 600);
     QCOMPARE(record->opens.load(), 1);
+    queue.play();
+    QTRY_COMPARE(queue.startedCount(), 1);
+    QCOMPARE(queue.droppedCount(), 0);
+    QCOMPARE(record->opens.load(), 1);
+}
+
+void TickQueueTest::getReadyOpensTheOutputAtOnce()
+{
+    // Nothing is loaded for a program started and left alone; the pupil's first input opens
+    // the output, and a Start right after it finds it ready.
+    auto record = std::make_shared<Record>();
+    TickQueue queue(std::make_unique<SlowOutput>(Timing{200, false, 0, 100}, record));
+    QTest::qWait(300);
+    QCOMPARE(record->opens.load(), 0);
+    QElapsedTimer asking;
+    asking.start();
+    queue.getReady();
+    QCOMPARE_LT(asking.elapsed(), 20);
+    QVERIFY(waitUntil([&] { return record->opens.load() == 1; }));
+    QTest::qWait(300);
     queue.play();
     QTRY_COMPARE(queue.startedCount(), 1);
     QCOMPARE(queue.droppedCount(), 0);

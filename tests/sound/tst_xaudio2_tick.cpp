@@ -27,9 +27,10 @@ private slots:
         auto *queue = dynamic_cast<TickQueue *>(sound.get());
         QVERIFY(queue);
 
-        // The output opens a second after the queue is made, as at the program's start. On a
-        // busy machine its first tick may still find it opening, and be dropped by the rule.
-        QTest::qWait(TickQueue::openAheadAfterMs);
+        // The output opens with the pupil's first input, as in the program. On a busy machine
+        // the first tick may still find it opening, and be dropped by the rule.
+        queue->getReady();
+        QTest::qWait(1000);
         int asked = 0;
         while (queue->startedCount() == 0 && asked < 10) {
             queue->play();

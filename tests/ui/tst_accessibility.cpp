@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <deque>
@@ -298,16 +299,50 @@ void AccessibilityTest::announcements_data()
                                               u("每题7秒")};
 }
 
-// What a reader is told while the focus is elsewhere: through a notification that appears
-// anew for each text, named by it, and never takes the focus.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+// Qt's announcements as the platform's bridge would receive them.
+struct Announcements
+{
+    static inline QStringList said;
+    static inline bool allAssertive = true;
+
+    static void record(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::Announcement)
+            return;
+        const auto *announcement = static_cast<QAccessibleAnnouncementEvent *>(event);
+        said << announcement->message();
+        allAssertive = allAssertive &&
+                       announcement->politeness() == QAccessible::AnnouncementPoliteness::Assertive;
+    }
+};
+
+#endif
+
+// What a reader is told while the focus is elsewhere, without the focus moving. Before Qt 6.8
+// through a notification that appears anew for each text, named by it, and never takes the
+// focus; from 6.8 on through Qt's announcement, made to interrupt whatever the reader is
+// saying, as the notification's appearing does.
 void AccessibilityTest::announcements()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QSKIP("Qt announces through its own event, which only a platform's reader receives");
-#else
     QFETCH(QStringList, steps);
     QFETCH(QStringList, said);
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Announcements::said.clear();
+    Announcements::allAssertive = true;
+    // Qt hands events on only while a reader is there.
+    const bool wasActive = QAccessible::isActive();
+    const QAccessible::UpdateHandler platform =
+        QAccessible::installUpdateHandler(&Announcements::record);
+    QAccessible::setActive(true);
+    const auto restore = qScopeGuard([&] {
+        QAccessible::setActive(wasActive);
+        QAccessible::installUpdateHandler(platform);
+    });
+    const auto hear = [] { return Announcements::said.join(u'|'); };
+#else
     QAccessibleInterface *notification = nullptr;
     const auto children = m_window->findChildren<QWidget *>();
     for (QWidget *widget : children) {
@@ -318,6 +353,8 @@ void AccessibilityTest::announcements()
         }
     }
     QVERIFY(notification);
+    const auto hear = [notification] { return notification->text(QAccessible::Name); };
+#endif
 
     m_numbers.next = {2, 5, 1, 4};
     m_window->activateWindow();
@@ -334,13 +371,21 @@ void AccessibilityTest::announcements()
             click(step.toUtf8().constData());
         }
         // Said once the event loop runs again, and only then.
-        const QString before = notification->text(QAccessible::Name);
+        const QString before = hear();
         QCoreApplication::processEvents();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QCOMPARE(before, QString());
+        heard << Announcements::said;
+        Announcements::said.clear();
+#else
         if (notification->text(QAccessible::Name) != before)
             heard << notification->text(QAccessible::Name);
         QVERIFY(!notification->state().invisible);
+#endif
     }
     QCOMPARE(heard, said);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QVERIFY(Announcements::allAssertive);
 #endif
 }
 
