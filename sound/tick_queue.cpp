@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -19,6 +20,19 @@ struct TickQueue::Shared
     {}
 
     void run();
+    // Runs `call`, which calls the output, with the lock let go, telling the queue's destructor
+    // since when the worker is away in it.
+    template<typename Call>
+    void away(std::unique_lock<std::mutex> &lock, Call call)
+    {
+        callingSince = Clock::now();
+        wake.notify_all();
+        lock.unlock();
+        call();
+        lock.lock();
+        callingSince.reset();
+        wake.notify_all();
+    }
     void finished(std::uint32_t id)
     {
         const std::lock_guard lock(mutex);
@@ -32,6 +46,8 @@ struct TickQueue::Shared
     std::set<std::uint32_t> sounding;
     bool stopping = false;
     bool readyAsked = false;
+    std::optional<Clock::time_point> callingSince; // the worker is in a call to the output
+    bool closed = false;                           // the worker has let its output go
     int started = 0;
     int dropped = 0;
     // Touched by the worker alone.
@@ -48,11 +64,8 @@ void TickQueue::Shared::run()
     // it ready.
     wake.wait_for(lock, std::chrono::milliseconds(TickQueue::openAheadAfterMs),
                   [this] { return stopping || readyAsked || !asked.empty(); });
-    if (!stopping && asked.empty()) {
-        lock.unlock();
-        open = output->open([this](std::uint32_t id) { finished(id); });
-        lock.lock();
-    }
+    if (!stopping && asked.empty())
+        away(lock, [this] { open = output->open([this](std::uint32_t id) { finished(id); }); });
     while (true) {
         wake.wait(lock, [this] { return stopping || !asked.empty(); });
         if (stopping)
@@ -60,9 +73,7 @@ void TickQueue::Shared::run()
         if (!open) {
             // The ticks of a closed output are gone with it.
             sounding.clear();
-            lock.unlock();
-            open = output->open([this](std::uint32_t id) { finished(id); });
-            lock.lock();
+            away(lock, [this] { open = output->open([this](std::uint32_t id) { finished(id); }); });
             if (!open) {
                 // No sound server: the next play tries again.
                 dropped += static_cast<int>(asked.size());
@@ -84,12 +95,14 @@ void TickQueue::Shared::run()
         }
         const std::uint32_t id = ++lastId;
         sounding.insert(id);
-        lock.unlock();
-        const bool sounds = output->start(id);
-        const bool late = Clock::now() > deadline;
-        if (sounds && late)
-            output->cancel(id);
-        lock.lock();
+        bool sounds = false;
+        bool late = false;
+        away(lock, [&] {
+            sounds = output->start(id);
+            late = Clock::now() > deadline;
+            if (sounds && late)
+                output->cancel(id);
+        });
         if (!sounds || late) {
             sounding.erase(id);
             ++dropped;
@@ -99,22 +112,41 @@ void TickQueue::Shared::run()
         }
         ++started;
     }
-    lock.unlock();
-    output.reset();
+    away(lock, [this] { output.reset(); });
+    closed = true;
+    wake.notify_all();
 }
 
 TickQueue::TickQueue(std::unique_ptr<TickOutput> output, QObject *parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>(std::move(output)))
-{
-    std::thread([shared = m_shared] { shared->run(); }).detach();
-}
+    , m_worker([shared = m_shared] { shared->run(); })
+{}
 
 TickQueue::~TickQueue()
 {
-    const std::lock_guard lock(m_shared->mutex);
-    m_shared->stopping = true;
-    m_shared->wake.notify_all();
+    Shared &shared = *m_shared;
+    std::unique_lock lock(shared.mutex);
+    shared.stopping = true;
+    shared.wake.notify_all();
+    const auto held = [&shared] {
+        return shared.callingSince &&
+               Clock::now() >= *shared.callingSince + std::chrono::milliseconds(heldAfterMs);
+    };
+    while (!shared.closed && !held()) {
+        if (shared.callingSince)
+            shared.wake.wait_until(lock,
+                                   *shared.callingSince + std::chrono::milliseconds(heldAfterMs));
+        else
+            shared.wake.wait(lock);
+    }
+    const bool closed = shared.closed;
+    lock.unlock();
+    // What is left of a held worker is its own copy of `m_shared`.
+    if (closed)
+        m_worker.join();
+    else
+        m_worker.detach();
 }
 
 void TickQueue::play()

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace quarnel::sound {
 
-// What plays the tick for a TickQueue, called on the queue's worker thread alone. Any call may
-// block for as long as the sound server keeps it waiting.
+// What plays the tick for a TickQueue, called and destroyed on the queue's worker thread
+// alone. Any call, and the destructor, may block for as long as the sound server keeps it
+// waiting.
 class TickOutput
 {
 public:
@@ -50,9 +52,16 @@ public:
     // not need: a pupil's first input opens the output (getReady), and this readies it for a
     // Start that no input comes before, as an accessibility tool's action.
     static constexpr int openAheadAfterMs = 10000;
+    // A call to the output that has not come back after this long is held by a stalled
+    // server: well above what closing takes, below what a pupil notices when the window
+    // closes.
+    static constexpr int heldAfterMs = 150;
 
     explicit TickQueue(std::unique_ptr<TickOutput> output, QObject *parent = nullptr);
-    // Returns at once: a worker still held by a stalled server ends on its own when let go.
+    // Returns once the worker has let its output go and ended, so that nothing of the tick
+    // still runs while the program ends. A worker held by a stalled server is not waited for
+    // beyond heldAfterMs: it ends on its own when let go, touching nothing but the output and
+    // what it shares with the queue, which it keeps.
     ~TickQueue() override;
 
     void play() override;
@@ -65,6 +74,7 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
+    std::thread m_worker;
 };
 
 } // namespace quarnel::sound

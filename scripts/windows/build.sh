@@ -22,9 +22,15 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 home_page=$(sed -n 's/^QUARNEL_HOME_PAGE:STRING=//p' "$build/CMakeCache.txt")
 
 # Published whole: a half-made folder never stands under the name the tests and packages use.
+# Stripped, and stamped with the last commit's time: --strip covers what the project builds
+# alone, and Qt's and MinGW-w64's libraries come with their symbols, most of their size.
+# SkinH_EL.dll stays as built: the program holds the same bytes.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 program=$build/program
 rm -rf "$program.tmp"
 cmake --install "$build" --prefix "$program.tmp" --strip >/dev/null
+strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
+find "$program.tmp" -name '*.dll' ! -name SkinH_EL.dll -exec "$strip" --strip-unneeded {} +
 rm -rf "$program"
 mv "$program.tmp" "$program"
 

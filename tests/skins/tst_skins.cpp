@@ -23,6 +23,10 @@
 #include <map>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace skinh = quarnel::skinh;
 using quarnel::skins::embeddedSkin;
 using quarnel::skins::firstSkin;
@@ -32,11 +36,26 @@ namespace {
 
 QStringList g_warnings;
 
+// Wine lacks EnableNonClientDpiScaling, which Qt's windows platform calls for every top-level
+// window and reports when it fails. On Windows the report is still counted.
+bool underWine()
+{
+#ifdef Q_OS_WIN
+    static const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+#else
+    return false;
+#endif
+}
+
 void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    // The offscreen platform's own notes on what it cannot do are no skin's doing.
+    // The offscreen platform's own notes on what it cannot do are no skin's doing, nor is
+    // what Wine does not implement.
     if (type != QtDebugMsg && type != QtInfoMsg &&
-        !message.startsWith(u"This plugin does not support"))
+        !message.startsWith(u"This plugin does not support") &&
+        !(underWine() && message.startsWith(u"EnableNonClientDpiScaling() failed")))
         g_warnings << message;
 }
 
@@ -94,25 +113,6 @@ double luminance(QRgb rgb)
            0.0722 * channel(qBlue(rgb));
 }
 
-// WCAG contrast between a label's ground (its commonest colour) and its darkest ink.
-double textContrast(const QImage &image)
-{
-    std::map<QRgb, int> counts;
-    QRgb darkest = qRgb(255, 255, 255);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            ++counts[pixel];
-            if (luminance(pixel) < luminance(darkest))
-                darkest = pixel;
-        }
-    }
-    const QRgb ground = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
-                            return a.second < b.second;
-                        })->first;
-    return (luminance(ground) + 0.05) / (luminance(darkest) + 0.05);
-}
-
 // The pixels that carry the glyphs: with an unchanged font and place they are the same pixels
 // in any skin, whatever the ground's colour.
 std::vector<bool> inkOf(const QImage &image)
@@ -123,6 +123,29 @@ std::vector<bool> inkOf(const QImage &image)
             ink.push_back(luminance(image.pixel(x, y)) < 0.18);
     }
     return ink;
+}
+
+// WCAG contrast between a label's ground (the commonest colour where its glyphs are not, as
+// `ink` gives them: a bold CJK font may cover more of a small label than its ground does) and
+// its darkest ink.
+double textContrast(const QImage &image, const std::vector<bool> &ink)
+{
+    std::map<QRgb, int> counts;
+    QRgb darkest = qRgb(255, 255, 255);
+    std::size_t i = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x, ++i) {
+            const QRgb pixel = image.pixel(x, y);
+            if (!ink[i])
+                ++counts[pixel];
+            if (luminance(pixel) < luminance(darkest))
+                darkest = pixel;
+        }
+    }
+    const QRgb ground = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                            return a.second < b.second;
+                        })->first;
+    return (luminance(ground) + 0.05) / (luminance(darkest) + 0.05);
 }
 
 int differingPixels(const QImage &a, const QImage &b)
@@ -339,7 +362,7 @@ void SkinsTest::skin13RestylesControlsAndKeepsNumbersReadable()
             moved += plainInk[i] != skinnedInk[i] ? 1 : 0;
         QVERIFY2(moved <= inkPixels / 50,
                  qPrintable(name + QStringLiteral(": the digits moved or changed shape")));
-        QVERIFY2(textContrast(skinned) >= 7.0,
+        QVERIFY2(textContrast(skinned, plainInk) >= 7.0,
                  qPrintable(name + QStringLiteral(": too little contrast")));
     }
 }

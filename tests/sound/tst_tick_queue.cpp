@@ -1,7 +1,8 @@
 // The rule every tick follows, against an output that is as slow as a table row makes it:
 // a play returns at once whatever the output does, the output opens ahead of the first play,
 // ticks asked for while it opens start once it is ready, and a tick that cannot start within
-// 250 ms, or finds 8 sounding for longer than that, is dropped instead of coming out late.
+// 250 ms, or finds 8 sounding for longer than that, is dropped instead of coming out late; and
+// the queue lets its output go before it is gone, unless a stalled server holds the worker.
 // The real output is heard in tests/audio.
 #include "sound/tick_queue.h"
 
@@ -28,7 +29,11 @@ struct Timing
     bool openFails = false; // no sound server
     int startMs = 0;        // each start takes so long (a stalled server)
     int soundMs = 0;        // each tick sounds so long once started
+    int closeMs = 0;        // letting the output go takes so long
 };
+
+// Where a stalled server holds the worker when the queue goes.
+enum class Stall { None, InStart, InClose };
 
 struct Record
 {
@@ -37,13 +42,23 @@ struct Record
     std::atomic<int> started = 0;
     std::atomic<int> cancelled = 0;
 
-    // With `holdStarts`, each start waits here until the test lets go: a server stalled for as
-    // long as the test needs.
+    std::atomic<bool> closed = false; // set as the output's destructor returns
+
+    // With `holdStarts` or `holdClose`, each start or the output's destructor waits in
+    // waitForLetGo() until the test lets go: a server stalled for as long as the test needs.
     bool holdStarts = false;
+    bool holdClose = false;
+    std::atomic<bool> holding = false;
     std::mutex mutex;
     std::condition_variable changed;
     bool letGo = false;
-    void letStartsGo()
+    void waitForLetGo()
+    {
+        holding = true;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return letGo; });
+    }
+    void endStall()
     {
         const std::lock_guard lock(mutex);
         letGo = true;
@@ -73,7 +88,15 @@ public:
     {}
     SlowOutput(const SlowOutput &) = delete;
     SlowOutput &operator=(const SlowOutput &) = delete;
-    ~SlowOutput() override = default; // joins the sounding ticks before `m_finished` goes
+    ~SlowOutput() override
+    {
+        // The sounding ticks end before `m_finished` goes.
+        m_sounding.clear();
+        if (m_record->holdClose)
+            m_record->waitForLetGo();
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.closeMs));
+        m_record->closed = true;
+    }
 
     bool open(Finished finished) override
     {
@@ -85,10 +108,8 @@ public:
     bool start(std::uint32_t id) override
     {
         ++m_record->starting;
-        if (m_record->holdStarts) {
-            std::unique_lock lock(m_record->mutex);
-            m_record->changed.wait(lock, [this] { return m_record->letGo; });
-        }
+        if (m_record->holdStarts)
+            m_record->waitForLetGo();
         std::this_thread::sleep_for(std::chrono::milliseconds(m_timing.startMs));
         ++m_record->started;
         m_sounding.emplace_back([this, id] {
@@ -109,6 +130,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Timing)
+Q_DECLARE_METATYPE(Stall)
 
 class TickQueueTest : public QObject
 {
@@ -122,6 +144,8 @@ private slots:
     void getReadyOpensTheOutputAtOnce();
     void playsWhileTheOutputOpensReturnAtOnce();
     void playsWaitingOnAStalledStartAreDroppedAsTheyAge();
+    void outputIsLetGoBeforeTheQueueIsGone_data();
+    void outputIsLetGoBeforeTheQueueIsGone();
 };
 
 void TickQueueTest::eachPlayStartsInTimeOrNotAtAll_data()
@@ -239,7 +263,7 @@ void TickQueueTest::playsWaitingOnAStalledStartAreDroppedAsTheyAge()
     // pile up for as long as the stall lasts.
     auto record = std::make_shared<Record>();
     record->holdStarts = true;
-    const auto stallEnds = qScopeGuard([&] { record->letStartsGo(); });
+    const auto stallEnds = qScopeGuard([&] { record->endStall(); });
     TickQueue queue(std::make_unique<SlowOutput>(Timing{0, false, 0, 100}, record));
     queue.play();
     QVERIFY(waitUntil([&] { return record->starting.load() == 1; }));
@@ -250,11 +274,72 @@ void TickQueueTest::playsWaitingOnAStalledStartAreDroppedAsTheyAge()
     }
 
     // The stalled tick comes too late and is stopped; the last one waited too long as well.
-    record->letStartsGo();
+    record->endStall();
     QTRY_COMPARE_WITH_TIMEOUT(queue.droppedCount(), 4, 5000);
     QCOMPARE(record->started.load(), 1);
     QCOMPARE(record->cancelled.load(), 1);
     QCOMPARE(queue.startedCount(), 0);
+}
+
+void TickQueueTest::outputIsLetGoBeforeTheQueueIsGone_data()
+{
+    QTest::addColumn<Timing>("timing");
+    QTest::addColumn<bool>("play"); // one tick first
+    QTest::addColumn<Stall>("stall");
+    QTest::addColumn<bool>("closedOnReturn");
+    QTest::addColumn<int>("maxReturnMs");
+
+    constexpr int held = TickQueue::heldAfterMs;
+    QTest::newRow("never opened") << Timing{} << false << Stall::None << true << 50;
+    QTest::newRow("idle") << Timing{0, false, 0, 0, 0} << true << Stall::None << true << 50;
+    QTest::newRow("slow to close")
+        << Timing{0, false, 0, 0, 80} << true << Stall::None << true << 80 + 50;
+    // A program closed while a tick starts: the start comes back, then the output goes.
+    QTest::newRow("start under way")
+        << Timing{0, false, 100, 0, 0} << true << Stall::InStart << true << 100 + 50;
+    // A server stopped long before the window closes: not waited for at all.
+    QTest::newRow("held in a start") << Timing{} << true << Stall::InStart << false << 50;
+    // A server that stops as the output closes: waited for as long as a close may take.
+    QTest::newRow("held in closing") << Timing{} << true << Stall::InClose << false << held + 50;
+}
+
+void TickQueueTest::outputIsLetGoBeforeTheQueueIsGone()
+{
+    // An output still closing while the program ends runs into the teardown of the libraries
+    // it uses (XAudio2 under Wine crashed the program at its exit).
+    QFETCH(Timing, timing);
+    QFETCH(bool, play);
+    QFETCH(Stall, stall);
+    QFETCH(bool, closedOnReturn);
+    QFETCH(int, maxReturnMs);
+
+    auto record = std::make_shared<Record>();
+    // "start under way" is a start that is slow, not held.
+    record->holdStarts = stall == Stall::InStart && timing.startMs == 0;
+    record->holdClose = stall == Stall::InClose;
+    const auto stallEnds = qScopeGuard([&] { record->endStall(); });
+    auto queue = std::make_unique<TickQueue>(std::make_unique<SlowOutput>(timing, record));
+    if (play) {
+        queue->play();
+        QVERIFY(waitUntil([&] { return record->starting.load() == 1; }));
+        if (record->holdStarts) {
+            QVERIFY(waitUntil([&] { return record->holding.load(); }));
+            QTest::qWait(TickQueue::heldAfterMs + 100);
+        } else if (stall != Stall::InStart) {
+            QTRY_COMPARE(queue->startedCount(), 1);
+        }
+    }
+
+    QElapsedTimer closing;
+    closing.start();
+    queue.reset();
+    const qint64 returnMs = closing.elapsed();
+    QCOMPARE(record->closed.load(), closedOnReturn);
+    QCOMPARE_LT(returnMs, maxReturnMs);
+
+    // A worker left to a stalled server ends on its own once the server answers again.
+    record->endStall();
+    QTRY_VERIFY(record->closed.load());
 }
 
 QTEST_GUILESS_MAIN(TickQueueTest)

@@ -1,11 +1,13 @@
 // The Windows tick as XAudio2 plays it, under Wine into a private PulseAudio server: every
 // tick's end comes back, so the eight voices are free again once their ticks have played; a
 // burst faster than ticks end starts eight and drops the rest, and a second burst after the
-// first has played out starts eight again. What the server hears is checked end to end in
+// first has played out starts eight again; and the output closes quickly enough for the
+// queue to wait for it. What the server hears is checked end to end in
 // tests/windows/quarnel_wine.sh.
 #include "assets/embedded_assets.h"
 #include "sound/tick_queue.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -25,27 +27,40 @@ private slots:
         auto *queue = dynamic_cast<TickQueue *>(sound.get());
         QVERIFY(queue);
 
-        // The output opens with the first play; its tick starts once it is open.
-        queue->play();
-        QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), 1, 5000);
+        // The output opens with the pupil's first input, as in the program. On a busy machine
+        // the first tick may still find it opening, and be dropped by the rule.
+        queue->getReady();
+        QTest::qWait(1000);
+        int asked = 0;
+        while (queue->startedCount() == 0 && asked < 10) {
+            queue->play();
+            ++asked;
+            QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), asked, 5000);
+        }
         QCOMPARE(queue->startedCount(), 1);
         QTest::qWait(1000);
 
+        // A tick lasts 387 ms: of twelve plays at once, the ninth onwards finds eight sounding
+        // for longer than the 250 ms a play may wait.
         const auto burst = [&] {
-            for (int i = 0; i < 12; ++i) {
+            for (int i = 0; i < 12; ++i)
                 queue->play();
-                QTest::qWait(10);
-            }
+            asked += 12;
         };
-        // A tick lasts 387 ms: the ninth play onwards finds eight sounding for longer than
-        // the 250 ms a play may wait.
         burst();
-        QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), 13, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), asked, 3000);
         QCOMPARE(queue->startedCount(), 1 + TickSound::maxSounding);
         QTest::qWait(1000);
         burst();
-        QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), 25, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), asked, 3000);
         QCOMPARE(queue->startedCount(), 1 + 2 * TickSound::maxSounding);
+
+        // Let go in time for the queue to wait for it: one left to the program's exit may
+        // crash it there.
+        QElapsedTimer closing;
+        closing.start();
+        sound.reset();
+        QCOMPARE_LT(closing.elapsed(), TickQueue::heldAfterMs);
     }
 };
 

@@ -202,11 +202,19 @@ void AccessibilityTest::mainWindowControls_data()
     addRow("标签_出题数量", "0", R::StaticText, 0, {u("标签1"), group});
     addRow("按钮_停止", "停止", R::Button, Focusable, {group});
     addRow("标签6", "速度", R::StaticText, 0, {group});
-    // On Linux Qt names a list by its value and leaves its label to the relation.
-    addRow("组合框_时间", "每题6秒", R::ComboBox, Focusable, {u("标签6"), group});
+    // On Linux Qt names a list by its value and leaves its label to the relation; on Windows
+    // it names it by its label, and the value is read apart.
+#ifdef Q_OS_UNIX
+    constexpr bool namedByValue = true;
+#else
+    constexpr bool namedByValue = false;
+#endif
+    addRow("组合框_时间", namedByValue ? "每题6秒" : "速度", R::ComboBox, Focusable,
+           {u("标签6"), group});
     addRow("按钮_20以内分", "开始", R::Button, Focusable, {group});
     addRow("标签2", "范围", R::StaticText, 0, {group});
-    addRow("组合框_20以内范围", "1～5分", R::ComboBox, Focusable, {u("标签2"), group});
+    addRow("组合框_20以内范围", namedByValue ? "1～5分" : "范围", R::ComboBox, Focusable,
+           {u("标签2"), group});
 }
 
 void AccessibilityTest::mainWindowControls()

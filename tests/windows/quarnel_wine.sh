@@ -3,7 +3,7 @@
 # real clicks and keys. It runs itself through tests/e2e/with-x11.sh and
 # tests/audio/with-pulseaudio.sh. From a copy of the program folder without SkinH_EL.dll,
 # started in a working directory that holds a planted SkinH_EL.dll and version.dll:
-# - --version answers on its output;
+# - --version answers on its output, and --help in the console of the cmd it is started from;
 # - the window "Quarnel" appears, and the home page goes to the shell's "open" (Wine hands it
 #   to xdg-open: the recording stand-in of quarnel_x11_lib.sh);
 # - SkinH_EL.dll is written beside the program, byte for byte the built library, hidden, and
@@ -69,6 +69,13 @@ cp "$planted" "$elsewhere/version.dll"
 version=$(cd "$elsewhere" && wine "$app/quarnel.exe" --version 2>/dev/null </dev/null | tr -d '\r')
 [[ $version == "quarnel "[0-9]* ]] || fail "--version answered \"$version\""
 echo "--version: $version"
+# With no output of its own, the program writes into the console of its parent: cmd's, on a
+# terminal of its own, which Wine's console draws with cursor moves for spaces.
+help=$(cd "$elsewhere" && script -qec "wine cmd /c 'Z:${app//\//\\}\\quarnel.exe' --help" \
+    /dev/null </dev/null | sed -e 's/\x1b\[[0-9]*C/ /g' -e 's/\x1b\[[?0-9;]*[A-Za-z]//g' |
+    tr -d '\r' || true)
+grep -q '^Usage: quarnel.exe ' <<<"$help" || fail "--help wrote nothing into cmd's console: $help"
+echo "--help: written into cmd's console"
 
 parec --device="$QUARNEL_NULL_SINK.monitor" --format=s16le --rate=22050 --channels=1 --raw \
     >"$scratch/tick.raw" &
