@@ -79,8 +79,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-# Everything Quarnel does not use is off; Qt's own zlib, libpng, PCRE2, HarfBuzz and
-# double-conversion are built in. The Debian source lacks wintab (tablet events).
+# Everything Quarnel does not use is off, down to the widgets no window of ours shows: the
+# cold build is most of a CI run's time. Qt's own zlib, libpng, PCRE2, HarfBuzz and
+# double-conversion are built in. The Debian source lacks wintab (tablet events). Optimised for
+# size: the libraries ship in every installer, and nothing in a drill is bound by Qt's speed.
 log "configuring"
 nice -n 19 cmake -G Ninja -S "$src" -B "$work/build" \
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
@@ -97,7 +99,19 @@ nice -n 19 cmake -G Ninja -S "$src" -B "$work/build" \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-    -DFEATURE_tabletevent=OFF >"$work/configure.log" 2>&1 ||
+    -DFEATURE_tabletevent=OFF -DFEATURE_optimize_size=ON \
+    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_mainwindow=OFF \
+    -DFEATURE_dockwidget=OFF -DFEATURE_toolbar=OFF -DFEATURE_toolbox=OFF -DFEATURE_wizard=OFF \
+    -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_keysequenceedit=OFF \
+    -DFEATURE_fontcombobox=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF \
+    -DFEATURE_commandlinkbutton=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF \
+    -DFEATURE_filedialog=OFF -DFEATURE_fscompleter=OFF -DFEATURE_filesystemmodel=OFF \
+    -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_errormessage=OFF \
+    -DFEATURE_treeview=OFF -DFEATURE_treewidget=OFF -DFEATURE_tableview=OFF \
+    -DFEATURE_tablewidget=OFF -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF \
+    -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF \
+    -DFEATURE_undoview=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_picture=OFF \
+    -DFEATURE_sessionmanager=OFF -DFEATURE_systemtrayicon=OFF >"$work/configure.log" 2>&1 ||
     { tail -n 40 "$work/configure.log" >&2; exit 1; }
 log "building $(ninja -C "$work/build" -n 2>/dev/null | grep -c '^\[') steps"
 nice -n 19 cmake --build "$work/build" --parallel "${QUARNEL_JOBS:-$(nproc)}" >"$work/build.log" 2>&1 ||
