@@ -5,7 +5,7 @@
 # tools (moc, rcc, uic) of the same version serve the cross build.
 #
 # The result is kept outside the tree, in a folder named by the Qt version and this script's own
-# hash, so only the first run on a machine pays for it (about 45 minutes on two cores):
+# hash, so only the first run on a machine pays for it (the README says how long it takes):
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/quarnel/qt-<version>-mingw-<hash>
 # It is built in a temporary folder beside it and appears under its name only whole.
 #   scripts/windows/build-qt.sh          builds if missing; prints the folder on the last line
@@ -80,9 +80,11 @@ EOF
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # Everything Quarnel does not use is off, down to the widgets no window of ours shows: the
-# cold build is most of a CI run's time. Qt's own zlib, libpng, PCRE2, HarfBuzz and
-# double-conversion are built in. The Debian source lacks wintab (tablet events). Optimised for
-# size: the libraries ship in every installer, and nothing in a drill is bound by Qt's speed.
+# cold build is most of a CI run's time. QToolBar, and the QMainWindow it needs, stay: Qt 6.4's
+# Widgets builds its compatibility symbols for QToolBar whatever the configuration says.
+# Qt's own zlib, libpng, PCRE2, HarfBuzz and double-conversion are built in. The Debian source
+# lacks wintab (tablet events). Optimised for size: the libraries ship in every installer, and
+# nothing in a drill is bound by Qt's speed.
 log "configuring"
 nice -n 19 cmake -G Ninja -S "$src" -B "$work/build" \
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
@@ -100,8 +102,8 @@ nice -n 19 cmake -G Ninja -S "$src" -B "$work/build" \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_optimize_size=ON \
-    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_mainwindow=OFF \
-    -DFEATURE_dockwidget=OFF -DFEATURE_toolbar=OFF -DFEATURE_toolbox=OFF -DFEATURE_wizard=OFF \
+    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF \
+    -DFEATURE_toolbox=OFF -DFEATURE_wizard=OFF \
     -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_keysequenceedit=OFF \
     -DFEATURE_fontcombobox=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF \
     -DFEATURE_commandlinkbutton=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF \
@@ -114,7 +116,9 @@ nice -n 19 cmake -G Ninja -S "$src" -B "$work/build" \
     -DFEATURE_sessionmanager=OFF -DFEATURE_systemtrayicon=OFF >"$work/configure.log" 2>&1 ||
     { tail -n 40 "$work/configure.log" >&2; exit 1; }
 log "building $(ninja -C "$work/build" -n 2>/dev/null | grep -c '^\[') steps"
-nice -n 19 cmake --build "$work/build" --parallel "${QUARNEL_JOBS:-$(nproc)}" >"$work/build.log" 2>&1 ||
+# Going on past a failure, so that one run names every file that does not build.
+nice -n 19 cmake --build "$work/build" --parallel "${QUARNEL_JOBS:-$(nproc)}" -- -k 0 \
+    >"$work/build.log" 2>&1 ||
     { grep -A5 'FAILED:' "$work/build.log" | cut -c1-400 >&2; exit 1; }
 DESTDIR="$work/stage" cmake --install "$work/build" >"$work/install.log" 2>&1 ||
     { tail -n 20 "$work/install.log" >&2; exit 1; }
