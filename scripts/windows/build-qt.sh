@@ -80,8 +80,9 @@ EOF
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # Everything Quarnel does not use is off, down to the widgets no window of ours shows: the
-# cold build is most of a CI run's time. QToolBar, and the QMainWindow it needs, stay: Qt 6.4's
-# Widgets builds its compatibility symbols for QToolBar whatever the configuration says.
+# cold build is most of a CI run's time. Some stay although unused, because Qt 6.4 names them
+# whatever the configuration says: QToolBar (and the QMainWindow it needs) in Widgets'
+# compatibility symbols, QTableView and QTreeView in the Windows Vista style.
 # Qt's own zlib, libpng, PCRE2, HarfBuzz and double-conversion are built in. The Debian source
 # lacks wintab (tablet events). Optimised for size: the libraries ship in every installer, and
 # nothing in a drill is bound by Qt's speed.
@@ -109,8 +110,8 @@ nice -n 19 cmake -G Ninja -S "$src" -B "$work/build" \
     -DFEATURE_commandlinkbutton=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF \
     -DFEATURE_filedialog=OFF -DFEATURE_fscompleter=OFF -DFEATURE_filesystemmodel=OFF \
     -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_errormessage=OFF \
-    -DFEATURE_treeview=OFF -DFEATURE_treewidget=OFF -DFEATURE_tableview=OFF \
-    -DFEATURE_tablewidget=OFF -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF \
+    -DFEATURE_treewidget=OFF -DFEATURE_tablewidget=OFF -DFEATURE_columnview=OFF \
+    -DFEATURE_datawidgetmapper=OFF \
     -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF \
     -DFEATURE_undoview=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_picture=OFF \
     -DFEATURE_sessionmanager=OFF -DFEATURE_systemtrayicon=OFF >"$work/configure.log" 2>&1 ||
