@@ -11,7 +11,8 @@
 # and apt's archives), so a second run fetches only what changed. QUARNEL_DEBIAN_ROOT=DIR keeps
 # the system and its build trees in DIR instead, made there if it is not yet, for looking into
 # a failure.
-# CI and QUARNEL_* variables are passed on into the system. Needs root, debootstrap, unshare.
+# CI and QUARNEL_* variables are passed on into the system. Needs root and unshare; installs
+# debootstrap if it is missing.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -19,6 +20,14 @@ if [ $# -lt 2 ]; then
     exit 2
 fi
 [ "$(id -u)" -eq 0 ] || { echo "in-debian: needs root" >&2; exit 1; }
+
+# debootstrap is the one thing a minimal machine lacks for this.
+if ! command -v debootstrap >/dev/null; then
+    echo "in-debian: installing debootstrap" >&2
+    apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 -qq)
+    "${apt_get[@]}" update
+    "${apt_get[@]}" install -y debootstrap >/dev/null
+fi
 
 # Everything mounted from here on lives in a mount namespace of its own, invisible to the
 # machine and gone with the last process in it.
