@@ -6,7 +6,7 @@
 #   build/windows/quarnel-<version>-setup.exe        the installer (NSIS)
 #   build/windows/quarnel-<version>-windows-x64.zip  the same folder, portable
 # Qt and liblzma for Windows come from the cache that build-qt.sh and build-xz.sh fill; the
-# first run on a machine builds them (25 minutes or so on two cores), later runs reuse them.
+# first run on a machine builds them (the README says how long), later runs reuse them.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
