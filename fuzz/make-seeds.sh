@@ -44,3 +44,4 @@ printf '[skin]\nstyle = Fusion\n[palette]\nOff.Window = #eef5f1\n' >"$text/unkno
 printf '[skin]\nstyle = Fusion\n[palette]\nWall = #eef5f1\n' >"$text/unknown-role.skin"
 printf '[skin]\nsize = 3\n' >"$text/unknown-setting.skin"
 printf '[stylesheet]\nQWidget { background: red }\n' >"$text/no-style.skin"
+printf '[skin]\nstyle = Fusion\n[stylesheet]\nQPushButton { background: qlineargradient(x1:0, stop:0 #fff, stop:1 rgba(0, 0, 0, 50%%)); }\nQComboBox { background: qradialgradient(cx:0.5, stop:0); }\n' >"$text/gradients.skin"

@@ -56,6 +56,41 @@ bool parsePaletteLine(QStringView key, QStringView value, SkinText &skin, QStrin
     return true;
 }
 
+// Qt 6.4's style sheet parser steps past the end of a gradient's arguments when a value is
+// missing ("qlineargradient(stop:0)" reads a token that is not there, and crashed the fuzzer),
+// so every gradient is held to the shape a skin needs before Qt sees it. Backslash escapes are
+// refused too: Qt undoes them before it parses, so they could spell a gradient this check
+// would not see.
+bool gradientsAreWellFormed(const QString &sheet, QString *error)
+{
+    if (sheet.contains(u'\\'))
+        return fail(error, QStringLiteral("escapes in the style sheet"));
+
+    // Qt's own blanks, numbers and names; \s or \w would take characters Qt reads otherwise.
+    static const QString blank = QStringLiteral("[ \\t\\r\\n\\f]");
+    static const QString number = QStringLiteral("[+-]?(?:[0-9]*\\.[0-9]+|[0-9]+)(?![%.\\w])");
+    static const QString name = QStringLiteral("[a-z_][a-z0-9_-]*");
+    static const QString colour =
+        QStringLiteral("(?:#[0-9a-f]{3,8}(?![\\w])|(?:rgb|hsv|hsl)a?\\([^()\\\\]*\\)"
+                       "|palette\\(%1*%2%1*\\)|%2)")
+            .arg(blank, name);
+    static const QString pair =
+        QStringLiteral("(?:stop%1*:%1*%2%1+%3|(?!stop%1*:)%4%1*:%1*(?:%2|%4))")
+            .arg(blank, number, colour, name);
+    static const QRegularExpression gradient(
+        QStringLiteral("(?<![-a-z0-9_\\x{80}-\\x{10ffff}])q(?:linear|radial|conical)?gradient\\("
+                       "%1*(?:%2(?:%1*,%1*%2)*%1*)?\\)")
+            .arg(blank, pair),
+        QRegularExpression::CaseInsensitiveOption);
+
+    qsizetype wellFormed = 0;
+    for (auto it = gradient.globalMatch(sheet); it.hasNext(); it.next())
+        ++wellFormed;
+    if (wellFormed != sheet.count(QStringLiteral("gradient("), Qt::CaseInsensitive))
+        return fail(error, QStringLiteral("a gradient the style sheet parser cannot take"));
+    return true;
+}
+
 } // namespace
 
 std::optional<SkinText> parseSkinText(QStringView text, QString *error)
@@ -74,6 +109,8 @@ std::optional<SkinText> parseSkinText(QStringView text, QString *error)
             continue;
         if (line == u"[stylesheet]") {
             skin.styleSheet = text.sliced(std::min(position, text.size())).toString();
+            if (!gradientsAreWellFormed(skin.styleSheet, error))
+                return std::nullopt;
             break;
         }
         if (line == u"[skin]") {

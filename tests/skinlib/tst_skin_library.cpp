@@ -28,6 +28,14 @@ const QString pinkSkin = QStringLiteral("# a test skin\n"
                                         "[stylesheet]\n"
                                         "QPushButton { border: 2px solid #c00060; }\n");
 
+// pinkSkin with another style sheet.
+QString sheetSkin(const QString &sheet)
+{
+    QString text = pinkSkin;
+    text.truncate(text.indexOf(QStringLiteral("[stylesheet]\n")));
+    return text + QStringLiteral("[stylesheet]\n") + sheet;
+}
+
 Bytes blobOf(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -61,6 +69,8 @@ private slots:
     void refusalsChangeNothing();
     void refusesCallsFromOtherThreads();
     void appliesToTheAppAndToWindowsOpenedLater();
+    void takesTheGradientsSkinsDraw_data();
+    void takesTheGradientsSkinsDraw();
     void keepsNothingOfTheCallersBuffer();
     void ignoresTheTextAndTheIntegers();
 
@@ -135,6 +145,26 @@ void SkinLibraryTest::refusalsChangeNothing_data()
     QTest::newRow("unknown colour group")
         << blobOf(QString(pinkSkin).replace(QStringLiteral("Disabled."), QStringLiteral("Off.")))
         << false << int(skinh::BadSkinText);
+    // Gradients Qt 6.4 would read past the end of (a missing value, a blank it does not skip),
+    // and the escapes that would hide a gradient from the library's check.
+    const char *const badBackgrounds[] = {
+        "qlineargradient(stop:0)",
+        "qlineargradient(x1:)",
+        "qradialgradient(cx:0.5, stop:0 red, stop:)",
+        "QLinearGradient(STOP: 1)",
+        "qlineargradient(stop:0\u00a0red)",
+        "qlineargradient(stop:0 red,)",
+        "qlineargradient(stop:0 /* a comment */ red)",
+        "qconicalgradient(angle:0, stop:0 rgb(1, 2, 3)",
+        "qlinear\\67radient(stop:0)",
+        "q\\lineargradient(x1:0)",
+    };
+    for (const char *background : badBackgrounds) {
+        QTest::addRow("style sheet background %s", background)
+            << blobOf(sheetSkin(QStringLiteral("QPushButton { background: %1; }\n")
+                                    .arg(QString::fromUtf8(background))))
+            << false << int(skinh::BadSkinText);
+    }
 }
 
 void SkinLibraryTest::refusalsChangeNothing()
@@ -184,6 +214,34 @@ void SkinLibraryTest::appliesToTheAppAndToWindowsOpenedLater()
     // The sheet wraps the base style; without the sheet the skin's own style shows.
     qApp->setStyleSheet({});
     QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+}
+
+void SkinLibraryTest::takesTheGradientsSkinsDraw_data()
+{
+    QTest::addColumn<QString>("background");
+
+    QTest::newRow("linear, stops") << QStringLiteral(
+        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fcfdfd, stop:0.5 #e8eff4, stop:1 #cbd)");
+    QTest::newRow("radial, spread, loose blanks") << QStringLiteral(
+        "qradialgradient( cx: 0.5 ,cy:.5, radius: 1, spread:pad,\n  stop: 0 white, stop:1 black )");
+    QTest::newRow("conical, colour functions")
+        << QStringLiteral("qconicalgradient(cx:0.5, cy:-0.5, angle:90, stop:0 rgba(0, 0, 0, 50%), "
+                          "stop:1 palette(window))");
+    QTest::newRow("upper case, no arguments") << QStringLiteral("QLinearGradient()");
+    QTest::newRow("in a comment, whole") << QStringLiteral("#fff /* qgradient(stop:0 red) */");
+}
+
+void SkinLibraryTest::takesTheGradientsSkinsDraw()
+{
+    QFETCH(QString, background);
+
+    const QString sheet = QStringLiteral("QPushButton { background: %1; }\n").arg(background);
+    const Bytes blob = blobOf(sheetSkin(sheet));
+    QCOMPARE(m_attach(blob.data(), static_cast<std::uint32_t>(blob.size()), "", 0, 0, 0),
+             skinh::Applied);
+    QCOMPARE(qApp->styleSheet(), sheet);
+    QPushButton button;
+    QVERIFY(!button.grab().isNull());
 }
 
 void SkinLibraryTest::keepsNothingOfTheCallersBuffer()
