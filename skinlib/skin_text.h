@@ -11,8 +11,9 @@
 //   [stylesheet]
 //   QPushButton { ... }             a Qt style sheet, verbatim to the end of the text
 //
-// Comments and blank lines are allowed before [stylesheet]. Everything is checked before a
-// skin is applied, so a bad skin changes nothing.
+// Comments and blank lines are allowed before [stylesheet]. The sheet has no backslash
+// escapes, and its gradients are name:value pairs and "stop:N colour" pairs separated by
+// commas. Everything is checked before a skin is applied, so a bad skin changes nothing.
 
 #include <QColor>
 #include <QPalette>
