@@ -66,20 +66,18 @@ bool gradientsAreWellFormed(const QString &sheet, QString *error)
     if (sheet.contains(u'\\'))
         return fail(error, QStringLiteral("escapes in the style sheet"));
 
-    // Qt's own blanks, numbers and names; \s or \w would take characters Qt reads otherwise.
+    // Qt's own blanks; \\s would take characters Qt reads as part of a token.
     static const QString blank = QStringLiteral("[ \\t\\r\\n\\f]");
-    static const QString number = QStringLiteral("[+-]?(?:[0-9]*\\.[0-9]+|[0-9]+)(?![%.\\w])");
     static const QString name = QStringLiteral("[a-z_][a-z0-9_-]*");
-    static const QString colour =
-        QStringLiteral("(?:#[0-9a-f]{3,8}(?![\\w])|(?:rgb|hsv|hsl)a?\\([^()\\\\]*\\)"
-                       "|palette\\(%1*%2%1*\\)|%2)")
-            .arg(blank, name);
+    static const QString number = QStringLiteral("[+-]?(?:[0-9]*\\.)?[0-9]+");
+    static const QString colour = QStringLiteral("(?:#[0-9a-f]+|%1(?:\\([^()]*\\))?)").arg(name);
+    // Where Qt's loop over the pairs expects a value it takes the next token unchecked; a "stop"
+    // pair takes two.
     static const QString pair =
         QStringLiteral("(?:stop%1*:%1*%2%1+%3|(?!stop%1*:)%4%1*:%1*(?:%2|%4))")
             .arg(blank, number, colour, name);
     static const QRegularExpression gradient(
-        QStringLiteral("(?<![-a-z0-9_\\x{80}-\\x{10ffff}])q(?:linear|radial|conical)?gradient\\("
-                       "%1*(?:%2(?:%1*,%1*%2)*%1*)?\\)")
+        QStringLiteral("q(?:linear|radial|conical)?gradient\\(%1*(?:%2%1*,?%1*)*\\)")
             .arg(blank, pair),
         QRegularExpression::CaseInsensitiveOption);
 

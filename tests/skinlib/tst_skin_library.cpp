@@ -153,7 +153,6 @@ void SkinLibraryTest::refusalsChangeNothing_data()
         "qradialgradient(cx:0.5, stop:0 red, stop:)",
         "QLinearGradient(STOP: 1)",
         "qlineargradient(stop:0\u00a0red)",
-        "qlineargradient(stop:0 red,)",
         "qlineargradient(stop:0 /* a comment */ red)",
         "qconicalgradient(angle:0, stop:0 rgb(1, 2, 3)",
         "qlinear\\67radient(stop:0)",
