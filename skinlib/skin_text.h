@@ -12,8 +12,8 @@
 //   QPushButton { ... }             a Qt style sheet, verbatim to the end of the text
 //
 // Comments and blank lines are allowed before [stylesheet]. The sheet has no backslash
-// escapes, and its gradients are name:value pairs and "stop:N colour" pairs separated by
-// commas. Everything is checked before a skin is applied, so a bad skin changes nothing.
+// escapes, and its gradients hold name:value pairs and "stop:N colour" pairs alone.
+// Everything is checked before a skin is applied, so a bad skin changes nothing.
 
 #include <QColor>
 #include <QPalette>
