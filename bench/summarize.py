@@ -82,10 +82,15 @@ def main():
          met(statistics.median(q_cpu) <= 0.5)),
     ]
     if peer_cpu:
-        peer_ratio = statistics.median(q_cpu) / max(statistics.median(peer_cpu), 1e-9)
+        if statistics.median(peer_cpu) > 0:
+            peer_ratio = statistics.median(q_cpu) / statistics.median(peer_cpu)
+            ratio, verdict = f"× {peer_ratio:.1f} peer", met(peer_ratio <= 3)
+        else:
+            # The peer used less than one 10 ms clock tick in the whole run: no ratio to judge.
+            ratio, verdict = "–", "under the clock"
         rows.append((f"CPU over {seconds} s beside the peer, a 2 s timer window, % of one core",
-                     spread(q_cpu, 2), f"{spread(peer_cpu, 2)} (peer)", f"× {peer_ratio:.1f} peer",
-                     "≤ 3 × peer", met(peer_ratio <= 3)))
+                     spread(q_cpu, 2), f"{spread(peer_cpu, 2)} (peer)", ratio, "≤ 3 × peer",
+                     verdict))
     rows += [
         ("tick period error, median of a run (ms)", spread(period_median, 2), "n/a", "–",
          "≤ 1 ms", met(statistics.median(period_median) <= 1)),
