@@ -106,7 +106,8 @@ def main():
     if p_delay_min:
         worst = max(max(abs(v) for v in p_delay_min), max(abs(v) for v in p_delay_max))
         rows += [
-            (f"PipeWire ({len(pipewire)} runs): problem shown → tick mixed, median of a run (ms)",
+            (f"PipeWire ({len(pipewire)} run{'s' if len(pipewire) != 1 else ''}): "
+             "problem shown → tick mixed, median of a run (ms)",
              spread(column(pipewire, "delay_median_ms"), 1), "n/a", "–", "", ""),
             ("PipeWire: problem shown → tick mixed, earliest / latest (ms)",
              f"{min(p_delay_min):.1f} / {max(p_delay_max):.1f}", "n/a", "–", "within ± 40 ms",
