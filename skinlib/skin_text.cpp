@@ -66,7 +66,7 @@ bool gradientsAreWellFormed(const QString &sheet, QString *error)
     if (sheet.contains(u'\\'))
         return fail(error, QStringLiteral("escapes in the style sheet"));
 
-    // Qt's own blanks; \\s would take characters Qt reads as part of a token.
+    // Qt's own blanks; \s would take characters Qt reads as part of a token.
     static const QString blank = QStringLiteral("[ \\t\\r\\n\\f]");
     static const QString name = QStringLiteral("[a-z_][a-z0-9_-]*");
     static const QString number = QStringLiteral("[+-]?(?:[0-9]*\\.)?[0-9]+");
