@@ -12,7 +12,7 @@
 # the system and its build trees in DIR instead, made there if it is not yet, for looking into
 # a failure.
 # CI and QUARNEL_* variables are passed on into the system. Needs root and unshare; installs
-# debootstrap if it is missing.
+# what scripts/in-debian-packages.txt names if the machine lacks it.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -21,13 +21,8 @@ if [ $# -lt 2 ]; then
 fi
 [ "$(id -u)" -eq 0 ] || { echo "in-debian: needs root" >&2; exit 1; }
 
-# debootstrap is the one thing a minimal machine lacks for this.
-if ! command -v debootstrap >/dev/null; then
-    echo "in-debian: installing debootstrap" >&2
-    apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 -qq)
-    "${apt_get[@]}" update
-    "${apt_get[@]}" install -y debootstrap >/dev/null
-fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$here/dev" install "$here/scripts/in-debian-packages.txt"
 
 # Everything mounted from here on lives in a mount namespace of its own, invisible to the
 # machine and gone with the last process in it.
@@ -37,7 +32,6 @@ fi
 
 release=$1
 shift
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mirror=${QUARNEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel/debian/$release
 mkdir -p "$cache/archives/partial"
