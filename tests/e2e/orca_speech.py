@@ -158,8 +158,11 @@ def main():
               f"{WITHIN} s of being shown")
 
     # With no key pressed: every problem, each within a second of being shown.
+    # A problem drawn twice in a row leaves the display's name as it was, so no new name marks
+    # it: of the three or four problems of the stretch, two repeats in a row left two names in
+    # one CI run. Each new name must still be said in time.
     later = [(when, name) for when, name in shown if quiet <= when < quiet_end]
-    check(len(later) >= 3, f"only {len(later)} problems shown in the quiet stretch")
+    check(len(later) >= 1, "no new problem shown in the quiet stretch")
     for when, name in later:
         delays = [heard - when for heard in spoken_within(when, name)]
         check(bool(delays), f"the problem {name} shown at +{when - first:.3f} s not said "
