@@ -290,6 +290,9 @@ void AccessibilityTest::announcements_data()
     QTest::newRow("each problem, then the stop")
         << QStringList{u("单选框_数1隐藏"), u("按钮_20以内分"), u("tick"), u("按钮_停止")}
         << QStringList{u("5可以分成几和3"), u("4可以分成几和3"), u("停止了")};
+    QTest::newRow("a second stop says nothing")
+        << QStringList{u("按钮_20以内分"), u("按钮_停止"), u("按钮_停止")}
+        << QStringList{u("5可以分成2和3"), u("停止了")};
     QTest::newRow("a hidden whole")
         << QStringList{u("单选框_和隐藏"), u("按钮_20以内分")} << QStringList{u("几可以分成2和3")};
     QTest::newRow("the lists") << QStringList{u("focus:按钮1"), u("focus:组合框_20以内范围"),
