@@ -72,11 +72,10 @@ void Announcer::sayPending()
     QAccessible::updateAccessibility(&event);
 #else
     // A reader speaks the notification as it appears, so it appears anew for every text, the
-    // same text twice included.
+    // same text twice included; Qt tells the reader as it shows the widget.
+    m_notification->hide();
     m_notification->setAccessibleName(m_pending);
     m_notification->show();
-    QAccessibleEvent shown(m_notification, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
 #endif
 }
 
