@@ -1,11 +1,12 @@
 #include "about_window.h"
 
 #include "assets/embedded_assets.h"
-#include "ui/accessibility.h"
 #include "ui/outer_geometry.h"
 #include "ui/text_panel.h"
 #include "ui/transparent_label.h"
 #include "ui/window_builder.h"
+
+#include <QRegularExpression>
 
 #include <array>
 #include <utility>
@@ -45,6 +46,19 @@ static_assert(idsCoverEveryRow(controls, aboutControlCount));
 constexpr WindowDef aboutWindow{"AboutWindow", "关于",       444,     198,
                                 Fill::White,   &programIcon, controls};
 
+// The text as it reads on screen, for a screen reader: paragraphs without their indent, and the
+// address in the run of spaces that the red link lies over.
+QString readableText(const QString &text, const QString &address)
+{
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        line = line.trimmed();
+        line.replace(gap, u' ' + address + u' ');
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 const WindowDef &aboutWindowDef()
@@ -68,7 +82,7 @@ AboutWindow::AboutWindow(const QString &homePageText, AddressOpener openAddress,
     connect(&link, &TransparentLabel::leftButtonPressed, this,
             [open = std::move(openAddress), homePageText] { open(homePageText); });
     fitLinkOverGap();
-    text().setAccessibleName(readableAboutText(text().text(), link.text()));
+    text().setAccessibleName(readableText(text().text(), link.text()));
 }
 
 TransparentLabel &AboutWindow::link() const

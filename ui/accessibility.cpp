@@ -1,7 +1,7 @@
 #include "accessibility.h"
 
 #include "ui/announcer.h"
-#include "ui/caption_label.h"
+#include "ui/main_window.h"
 #include "ui/picture_box.h"
 #include "ui/text_panel.h"
 #include "ui/transparent_label.h"
@@ -11,11 +11,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
-#include <QRegularExpression>
-
-#include <array>
-#include <utility>
 
 namespace quarnel::ui {
 
@@ -39,7 +36,7 @@ public:
     {}
 };
 
-// The running text of the About window; the window sets its name (readableAboutText).
+// The running text of the About window, which the window names as it reads on screen.
 class TextAccessible final : public QAccessibleWidget
 {
 public:
@@ -138,81 +135,39 @@ private:
     [[nodiscard]] QRadioButton *radio() const { return static_cast<QRadioButton *>(widget()); }
 };
 
+template<typename Widget>
+bool isClass(const QString &className)
+{
+    return className == QLatin1String(Widget::staticMetaObject.className());
+}
+
+// Qt asks once for each class up the object's hierarchy, most derived first.
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    if (className == u"quarnel::ui::MainWindow")
+    if (isClass<MainWindow>(className))
         return new WindowAccessible(widget);
-    if (className == u"quarnel::ui::PictureBox")
+    if (isClass<PictureBox>(className))
         return new PictureAccessible(widget);
-    if (className == u"quarnel::ui::TextPanel")
+    if (isClass<TextPanel>(className))
         return new TextAccessible(widget);
-    if (className == u"quarnel::ui::TransparentLabel")
+    if (isClass<TransparentLabel>(className))
         return new LinkAccessible(static_cast<TransparentLabel *>(widget));
-    // The announcer's notification (ui/announcer.cpp), which a reader speaks as it appears,
-    // wherever the focus is.
-    if (className == u"quarnel::ui::Notification")
-        return new QAccessibleWidget(widget, QAccessible::Notification);
     // Every radio button: the interface is made, and kept, as the button is built, before it
     // is told not to be auto-exclusive.
-    if (className == u"QRadioButton")
+    if (isClass<QRadioButton>(className))
         return new RadioAccessible(static_cast<QRadioButton *>(widget));
     return nullptr;
 }
 
-// Keeps the drill display's name the sentence on screen, and a hidden number's name "几".
-// The counter moves once a problem, after its three numbers: then the new problem is said,
-// and when the counter is cleared, that the drill has stopped.
-class ProblemReader final : public QObject
+// A hidden widget stays in the accessibility tree, and a label without a name of its own is
+// named by its caption: the hidden number would be read out.
+void hideFromReader(QWidget &number)
 {
-public:
-    ProblemReader(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1, CaptionLabel &part2,
-                  CaptionLabel &counter, Announcer &announcer)
-        : QObject(&display)
-        , m_display(display)
-        , m_numbers{&whole, &part1, &part2}
-    {
-        for (CaptionLabel *number : m_numbers) {
-            number->installEventFilter(this);
-            connect(number, &CaptionLabel::captionChanged, this, &ProblemReader::update);
-            hideFromReader(*number);
-        }
-        update();
-        connect(&counter, &CaptionLabel::captionChanged, this, [this, &counter, &announcer] {
-            announcer.announce(counter.text().isEmpty() ? QStringLiteral("停止了")
-                                                        : m_display.accessibleName());
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
-            hideFromReader(*static_cast<QWidget *>(watched));
-            update();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // A hidden widget stays in the accessibility tree, and a label without a name of its own is
-    // named by its caption: the hidden number would be read out.
-    static void hideFromReader(QWidget &number)
-    {
-        number.setAccessibleName(number.isHidden() ? QString(hiddenNumber) : QString());
-    }
-
-    void update()
-    {
-        // setAccessibleName tells the reader only when the name changes.
-        m_display.setAccessibleName(problemSentence(*m_numbers[0], *m_numbers[1], *m_numbers[2]));
-    }
-
-    QGroupBox &m_display;
-    std::array<CaptionLabel *, 3> m_numbers;
-};
+    number.setAccessibleName(number.isHidden() ? QString(hiddenNumber) : QString());
+}
 
 // A list is read by the label beside it and its value when it takes the focus, and by its
 // new value on every change; a reader says neither by itself.
@@ -263,28 +218,36 @@ QString problemSentence(const QLabel &whole, const QLabel &part1, const QLabel &
     return shown(whole) + QStringLiteral("可以分成") + shown(part1) + u'和' + shown(part2);
 }
 
-void readProblemAsSentence(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1,
-                           CaptionLabel &part2, CaptionLabel &counter, Announcer &announcer)
+ProblemReader::ProblemReader(QGroupBox &display, QLabel &whole, QLabel &part1, QLabel &part2,
+                             Announcer &announcer)
+    : m_display(display)
+    , m_numbers{&whole, &part1, &part2}
+    , m_announcer(announcer)
 {
-    // Before the first problem the display shows its captions "和", "数1" and "数2", and the
-    // sentence reads them as they stand: the form in which the pupil will speak every problem.
-    new ProblemReader(display, whole, part1, part2, counter, announcer);
+    followNumbers();
+}
+
+void ProblemReader::followNumbers()
+{
+    for (QLabel *number : m_numbers)
+        hideFromReader(*number);
+    // setAccessibleName tells the reader only when the name changes.
+    m_display.setAccessibleName(problemSentence(*m_numbers[0], *m_numbers[1], *m_numbers[2]));
+}
+
+void ProblemReader::sayProblem()
+{
+    m_announcer.announce(m_display.accessibleName());
+}
+
+void ProblemReader::sayStopped()
+{
+    m_announcer.announce(QStringLiteral("停止了"));
 }
 
 void readListValue(QLabel &label, QComboBox &list, Announcer &announcer)
 {
     new ListReader(label, list, announcer);
-}
-
-QString readableAboutText(const QString &text, const QString &address)
-{
-    static const QRegularExpression gap(QStringLiteral(" {2,}"));
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines) {
-        line = line.trimmed();
-        line.replace(gap, u' ' + address + u' ');
-    }
-    return lines.join(u'\n');
 }
 
 } // namespace quarnel::ui

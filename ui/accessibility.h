@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -9,7 +11,6 @@ class QLabel;
 namespace quarnel::ui {
 
 class Announcer;
-class CaptionLabel;
 
 // What a screen reader finds in the two windows. Qt's own accessibility covers most controls,
 // and the window tables give names and buddies where a caption does not say enough; this adds
@@ -23,11 +24,30 @@ class CaptionLabel;
 // makes and keeps a control's interface as soon as the control is built, so this comes first.
 void installAccessibleInterfaces();
 
-// Keeps the display's accessible name the problem on screen as a sentence, and the name of a
-// hidden number "几", for as long as the display exists; each new problem, once the counter
-// shows it, is said through `announcer`, and "停止了" when the counter is cleared.
-void readProblemAsSentence(QGroupBox &display, CaptionLabel &whole, CaptionLabel &part1,
-                           CaptionLabel &part2, CaptionLabel &counter, Announcer &announcer);
+// Reads the drill display to a screen reader: keeps the display's accessible name the problem on
+// screen as a sentence and a hidden number's name "几", and says each new problem and the end of
+// a drill through the announcer. It watches nothing: whatever draws the numbers tells it
+// (ui/main_window_view.cpp).
+class ProblemReader final
+{
+public:
+    // Before the first problem the display shows its captions "和", "数1" and "数2", and the
+    // sentence reads them as they stand: the form in which the pupil will speak every problem.
+    ProblemReader(QGroupBox &display, QLabel &whole, QLabel &part1, QLabel &part2,
+                  Announcer &announcer);
+
+    // A number's caption or visibility has changed.
+    void followNumbers();
+    // A new problem stands whole on the display. Said each time, also when it reads as the
+    // last one did.
+    void sayProblem();
+    void sayStopped();
+
+private:
+    QGroupBox &m_display;
+    std::array<QLabel *, 3> m_numbers;
+    Announcer &m_announcer;
+};
 
 // Says the list's label and value when it takes the focus, and its new value on every change.
 void readListValue(QLabel &label, QComboBox &list, Announcer &announcer);
@@ -36,10 +56,6 @@ void readListValue(QLabel &label, QComboBox &list, Announcer &announcer);
 // word a maths class reads a blank by ("8可以分成几和5").
 [[nodiscard]] QString problemSentence(const QLabel &whole, const QLabel &part1,
                                       const QLabel &part2);
-
-// The About text as it reads on screen: paragraphs without their indent, and the address in
-// the run of spaces that the red link lies over.
-[[nodiscard]] QString readableAboutText(const QString &text, const QString &address);
 
 // What a reader is told in place of a hidden number.
 inline constexpr char16_t hiddenNumber = u'几';

@@ -1,8 +1,7 @@
 #include "announcer.h"
 
-#include "ui/accessibility.h"
-
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -10,7 +9,7 @@ namespace quarnel::ui {
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 
-// A widget of its own class, so that the accessibility factory can give it its role: Qt makes
+// A widget of its own class, so that the factory below can give it its role: Qt makes
 // and keeps a widget's interface as the widget is built, too early for anything set later.
 class Notification final : public QWidget
 {
@@ -26,6 +25,18 @@ public:
     }
 };
 
+namespace {
+
+// A reader speaks a notification as it appears, wherever the focus is.
+QAccessibleInterface *notificationFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(Notification::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<Notification *>(object), QAccessible::Notification);
+}
+
+} // namespace
+
 #endif
 
 Announcer::Announcer(QWidget &window)
@@ -33,9 +44,12 @@ Announcer::Announcer(QWidget &window)
     , m_window(window)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // The notification's role comes from the program's accessibility factory, which must be in
-    // place before the widget is built.
-    installAccessibleInterfaces();
+    // The factory must be in place before the widget is built.
+    static const bool installed = [] {
+        QAccessible::installFactory(&notificationFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     m_notification = new Notification(&window);
 #endif
 }
@@ -58,11 +72,10 @@ void Announcer::sayPending()
     QAccessible::updateAccessibility(&event);
 #else
     // A reader speaks the notification as it appears, so it appears anew for every text, the
-    // same text twice included.
+    // same text twice included; Qt tells the reader as it shows the widget.
+    m_notification->hide();
     m_notification->setAccessibleName(m_pending);
     m_notification->show();
-    QAccessibleEvent shown(m_notification, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
 #endif
 }
 

@@ -11,14 +11,6 @@ CaptionLabel::CaptionLabel(QWidget *parent)
     setAutoFillBackground(true);
 }
 
-void CaptionLabel::setCaption(const QString &text)
-{
-    if (text == this->text())
-        return;
-    setText(text);
-    emit captionChanged();
-}
-
 void CaptionLabel::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);

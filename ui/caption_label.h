@@ -14,12 +14,6 @@ class CaptionLabel final : public QLabel
 public:
     explicit CaptionLabel(QWidget *parent = nullptr);
 
-    // Sets the caption and tells of the change, which QLabel::setText does not.
-    void setCaption(const QString &text);
-
-signals:
-    void captionChanged();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 };

@@ -2,7 +2,6 @@
 
 #include "ui/accessibility.h"
 #include "ui/announcer.h"
-#include "ui/caption_label.h"
 #include "ui/focus_ring.h"
 #include "ui/outer_geometry.h"
 #include "ui/precise_timer.h"
@@ -15,18 +14,6 @@
 
 namespace quarnel::ui {
 
-namespace {
-
-bool isEscape(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
-}
-
-} // namespace
-
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -36,46 +23,18 @@ MainWindow::MainWindow(QWidget *parent)
     m_controls = buildControls(*this, def);
     new OuterGeometry(*this, QSize(def.outerWidth, def.outerHeight));
     auto *announcer = new Announcer(*this);
-    readProblemAsSentence(m_controls.get<QGroupBox>(MainControl::Display), label(Label::Whole),
-                          label(Label::Part1), label(Label::Part2), label(Label::Counter),
-                          *announcer);
-    readListValue(m_controls.get<QLabel>(MainControl::RangeCaption), selector(Selector::Range),
-                  *announcer);
-    readListValue(m_controls.get<QLabel>(MainControl::PaceCaption), selector(Selector::Pace),
-                  *announcer);
+    m_problemReader = std::make_unique<ProblemReader>(
+        m_controls.get<QGroupBox>(MainControl::Display), m_controls.get<QLabel>(MainControl::Whole),
+        m_controls.get<QLabel>(MainControl::Part1), m_controls.get<QLabel>(MainControl::Part2),
+        *announcer);
+    readListValue(m_controls.get<QLabel>(MainControl::RangeCaption),
+                  m_controls.get<QComboBox>(MainControl::Range), *announcer);
+    readListValue(m_controls.get<QLabel>(MainControl::PaceCaption),
+                  m_controls.get<QComboBox>(MainControl::Pace), *announcer);
     showFocusPlainly(*this);
-
-    // Esc closes the window from any of its controls. A window-wide QShortcut would also fire
-    // while a combo box's list is dropped down and close list and window at once; the list is
-    // a popup of its own, outside these filters, so there the first Esc closes only the list.
-    for (QObject *control : m_controls.all()) {
-        if (control->isWidgetType())
-            control->installEventFilter(this);
-    }
 }
 
 MainWindow::~MainWindow() = default;
-
-CaptionLabel &MainWindow::label(Label which) const
-{
-    switch (which) {
-    case Label::Whole:
-        return m_controls.get<CaptionLabel>(MainControl::Whole);
-    case Label::Part1:
-        return m_controls.get<CaptionLabel>(MainControl::Part1);
-    case Label::Part2:
-        return m_controls.get<CaptionLabel>(MainControl::Part2);
-    case Label::Counter:
-        break;
-    }
-    return m_controls.get<CaptionLabel>(MainControl::Counter);
-}
-
-QComboBox &MainWindow::selector(Selector which) const
-{
-    return m_controls.get<QComboBox>(which == Selector::Range ? MainControl::Range
-                                                              : MainControl::Pace);
-}
 
 QAbstractButton &MainWindow::button(MainControl which) const
 {
@@ -87,22 +46,17 @@ PreciseTimer &MainWindow::timer() const
     return m_controls.get<PreciseTimer>(MainControl::Clock);
 }
 
+// Esc closes the window from any of its controls, which hand on the key presses they do not
+// use. A window-wide QShortcut would also fire while a combo box's list is dropped down and
+// close list and window at once; the list is a popup window of its own, so there the first Esc
+// closes only the list.
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (isEscape(event)) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (isEscape(event)) {
-        close();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace quarnel::ui

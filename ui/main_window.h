@@ -1,18 +1,18 @@
 #pragma once
 
-#include "engine/drill_view.h"
 #include "ui/main_window_table.h"
 #include "ui/window_builder.h"
 
 #include <QWidget>
 
+#include <memory>
+
 class QAbstractButton;
-class QComboBox;
 
 namespace quarnel::ui {
 
-class CaptionLabel;
 class PreciseTimer;
+class ProblemReader;
 
 // The program's main window, built from the table in main_window_table.cpp: its controls, its
 // outer size and centred place, and Esc closing it. It runs no program code of its own; app/
@@ -26,20 +26,20 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    [[nodiscard]] CaptionLabel &label(Label which) const;
-    [[nodiscard]] QComboBox &selector(Selector which) const;
     // The buttons: Start, Stop, About and the four hiding options.
     [[nodiscard]] QAbstractButton &button(MainControl which) const;
     // 时钟1, the drill's clock.
     [[nodiscard]] PreciseTimer &timer() const;
     [[nodiscard]] const BuiltControls &controls() const { return m_controls; }
+    // Told by whatever draws the problems, which a screen reader then hears.
+    [[nodiscard]] ProblemReader &problemReader() const { return *m_problemReader; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     BuiltControls m_controls;
+    std::unique_ptr<ProblemReader> m_problemReader;
 };
 
 } // namespace quarnel::ui

@@ -5,6 +5,7 @@
 #include "app/drill_binding.h"
 #include "engine/random_source.h"
 #include "sound/tick_sound.h"
+#include "tests/support/named_control.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
 
@@ -18,6 +19,7 @@
 
 using quarnel::DrillBinding;
 using quarnel::RandomSource;
+using quarnel::test::child;
 using quarnel::ui::MainWindow;
 using quarnel::ui::PreciseTimer;
 
@@ -62,14 +64,6 @@ private slots:
     void hiddenLabelKeepsReceivingCaptions();
 
 private:
-    template<typename T = QWidget>
-    T *child(const char *name) const
-    {
-        T *found = m_window->findChild<T *>(u(name));
-        if (!found)
-            qWarning("no control %s", name);
-        return found;
-    }
     void showAndActivate();
 
     RandomSource m_numbers;
@@ -105,7 +99,7 @@ void DrillBindingTest::showAndActivate()
 
 void DrillBindingTest::beforeStartNothingRuns()
 {
-    const auto *timer = child<PreciseTimer>("时钟1");
+    const auto *timer = child<PreciseTimer>(*m_window, "时钟1");
     QVERIFY(timer);
     QCOMPARE(timer->parent()->objectName(), u("分组框_20以内分开关"));
     QVERIFY(!timer->isRunning());
@@ -117,52 +111,52 @@ void DrillBindingTest::beforeStartNothingRuns()
 void DrillBindingTest::startWithUntouchedSelectorsReadsLimit5And6000ms()
 {
     showAndActivate();
-    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
 
     QCOMPARE(m_tick.plays, 1);
     QCOMPARE(m_bound->drill().state().limit, 5);
     QCOMPARE(m_bound->drill().timerPeriod(), 6000);
-    QVERIFY(child<PreciseTimer>("时钟1")->isRunning());
-    QVERIFY(!child("组合框_20以内范围")->isEnabled());
-    QVERIFY(!child("组合框_时间")->isEnabled());
-    QVERIFY2(child("按钮_20以内分")->isEnabled(), "Start can be pressed again");
+    QVERIFY(child<PreciseTimer>(*m_window, "时钟1")->isRunning());
+    QVERIFY(!child(*m_window, "组合框_20以内范围")->isEnabled());
+    QVERIFY(!child(*m_window, "组合框_时间")->isEnabled());
+    QVERIFY2(child(*m_window, "按钮_20以内分")->isEnabled(), "Start can be pressed again");
 
     // The first problem is on the labels at once.
-    const int whole = child<QLabel>("标签_20以内的和")->text().toInt();
-    const int part1 = child<QLabel>("标签_20以内数1")->text().toInt();
-    const int part2 = child<QLabel>("标签_20以内数2")->text().toInt();
+    const int whole = child<QLabel>(*m_window, "标签_20以内的和")->text().toInt();
+    const int part1 = child<QLabel>(*m_window, "标签_20以内数1")->text().toInt();
+    const int part2 = child<QLabel>(*m_window, "标签_20以内数2")->text().toInt();
     QVERIFY(0 <= part1 && part1 <= whole && whole <= 5);
     QCOMPARE(part1 + part2, whole);
-    QCOMPARE(child<QLabel>("标签_出题数量")->text(),
+    QCOMPARE(child<QLabel>(*m_window, "标签_出题数量")->text(),
              QString::number(m_bound->drill().state().problemCount));
 }
 
 void DrillBindingTest::stopClearsTheCounterAndFreesTheSelectors()
 {
     showAndActivate();
-    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
-    const QString whole = child<QLabel>("标签_20以内的和")->text();
-    QTest::mouseClick(child("按钮_停止"), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
+    const QString whole = child<QLabel>(*m_window, "标签_20以内的和")->text();
+    QTest::mouseClick(child(*m_window, "按钮_停止"), Qt::LeftButton);
 
     QCOMPARE(m_bound->drill().timerPeriod(), 0);
-    QVERIFY(!child<PreciseTimer>("时钟1")->isRunning());
-    QCOMPARE(child<QLabel>("标签_出题数量")->text(), QString());
-    QVERIFY(child("组合框_20以内范围")->isEnabled());
-    QVERIFY(child("组合框_时间")->isEnabled());
-    QCOMPARE(child<QLabel>("标签_20以内的和")->text(), whole);
+    QVERIFY(!child<PreciseTimer>(*m_window, "时钟1")->isRunning());
+    QCOMPARE(child<QLabel>(*m_window, "标签_出题数量")->text(), QString());
+    QVERIFY(child(*m_window, "组合框_20以内范围")->isEnabled());
+    QVERIFY(child(*m_window, "组合框_时间")->isEnabled());
+    QCOMPARE(child<QLabel>(*m_window, "标签_20以内的和")->text(), whole);
 }
 
 void DrillBindingTest::selectorChangesRunNoCode()
 {
     showAndActivate();
-    child<QComboBox>("组合框_20以内范围")->setCurrentIndex(15);
-    child<QComboBox>("组合框_时间")->setCurrentIndex(0);
-    QTest::mouseClick(child("标签_20以内的和"), Qt::LeftButton);
-    QTest::mouseClick(child("图片框1"), Qt::LeftButton);
-    QTest::mouseClick(child("分组框_20以内分开关"), Qt::LeftButton);
+    child<QComboBox>(*m_window, "组合框_20以内范围")->setCurrentIndex(15);
+    child<QComboBox>(*m_window, "组合框_时间")->setCurrentIndex(0);
+    QTest::mouseClick(child(*m_window, "标签_20以内的和"), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, "图片框1"), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, "分组框_20以内分开关"), Qt::LeftButton);
 
-    QCOMPARE(child<QLabel>("标签_20以内的和")->text(), u("和"));
-    QCOMPARE(child<QLabel>("标签_出题数量")->text(), u("0"));
+    QCOMPARE(child<QLabel>(*m_window, "标签_20以内的和")->text(), u("和"));
+    QCOMPARE(child<QLabel>(*m_window, "标签_出题数量")->text(), u("0"));
     QCOMPARE(m_bound->drill().timerPeriod(), 0);
     QCOMPARE(m_bound->drill().state().limit, 0);
 }
@@ -170,7 +164,7 @@ void DrillBindingTest::selectorChangesRunNoCode()
 void DrillBindingTest::aboutButtonAsksForTheAboutWindow()
 {
     showAndActivate();
-    QTest::mouseClick(child("按钮1"), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, "按钮1"), Qt::LeftButton);
     QCOMPARE(m_aboutShown, 1);
     QCOMPARE(m_bound->drill().state().problemCount, 0);
 }
@@ -198,44 +192,45 @@ void DrillBindingTest::hidingModes()
 
     showAndActivate();
     QTest::mouseClick(m_window->findChild<QRadioButton *>(before), Qt::LeftButton);
-    QTest::mouseClick(child(QTest::currentDataTag()), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, QTest::currentDataTag()), Qt::LeftButton);
 
-    QCOMPARE(child("标签_20以内的和")->isVisible(), whole);
-    QCOMPARE(child("标签_20以内数1")->isVisible(), part1);
-    QCOMPARE(child("标签_20以内数2")->isVisible(), part2);
-    QVERIFY2(child("分组框_20_以内分")->isVisible(), "the display itself stays");
-    QVERIFY(child("图片框1")->isVisible());
+    QCOMPARE(child(*m_window, "标签_20以内的和")->isVisible(), whole);
+    QCOMPARE(child(*m_window, "标签_20以内数1")->isVisible(), part1);
+    QCOMPARE(child(*m_window, "标签_20以内数2")->isVisible(), part2);
+    QVERIFY2(child(*m_window, "分组框_20_以内分")->isVisible(), "the display itself stays");
+    QVERIFY(child(*m_window, "图片框1")->isVisible());
 }
 
 void DrillBindingTest::clickOnTheMarkedRadioButtonRunsItsHandlerAgain()
 {
     showAndActivate();
-    auto *hideWhole = child<QRadioButton>("单选框_和隐藏");
+    auto *hideWhole = child<QRadioButton>(*m_window, "单选框_和隐藏");
     QSignalSpy clicks(hideWhole, &QAbstractButton::clicked);
     QTest::mouseClick(hideWhole, Qt::LeftButton);
-    QVERIFY(!child("标签_20以内的和")->isVisible());
+    QVERIFY(!child(*m_window, "标签_20以内的和")->isVisible());
 
     // Something else shows the label again; a second click on the marked button hides it.
-    child("标签_20以内的和")->show();
+    child(*m_window, "标签_20以内的和")->show();
     QTest::mouseClick(hideWhole, Qt::LeftButton);
     QCOMPARE(clicks.count(), 2);
     QVERIFY(hideWhole->isChecked());
-    QVERIFY(!child("标签_20以内的和")->isVisible());
+    QVERIFY(!child(*m_window, "标签_20以内的和")->isVisible());
 }
 
 void DrillBindingTest::hiddenLabelKeepsReceivingCaptions()
 {
     showAndActivate();
-    QTest::mouseClick(child("单选框_和隐藏"), Qt::LeftButton);
-    child<QComboBox>("组合框_20以内范围")->setCurrentIndex(15);
+    QTest::mouseClick(child(*m_window, "单选框_和隐藏"), Qt::LeftButton);
+    child<QComboBox>(*m_window, "组合框_20以内范围")->setCurrentIndex(15);
     for (int i = 0; i < 5; ++i)
-        QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
-    QVERIFY2(!child("标签_20以内的和")->isVisible(), "Start does not show a hidden label");
-    QTest::mouseClick(child("按钮_停止"), Qt::LeftButton);
-    QVERIFY2(!child("标签_20以内的和")->isVisible(), "nor does Stop");
+        QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
+    QVERIFY2(!child(*m_window, "标签_20以内的和")->isVisible(),
+             "Start does not show a hidden label");
+    QTest::mouseClick(child(*m_window, "按钮_停止"), Qt::LeftButton);
+    QVERIFY2(!child(*m_window, "标签_20以内的和")->isVisible(), "nor does Stop");
 
-    QTest::mouseClick(child("单选框_全部显示"), Qt::LeftButton);
-    auto *whole = child<QLabel>("标签_20以内的和");
+    QTest::mouseClick(child(*m_window, "单选框_全部显示"), Qt::LeftButton);
+    auto *whole = child<QLabel>(*m_window, "标签_20以内的和");
     QVERIFY(whole->isVisible());
     QCOMPARE(whole->text(), QString::number(m_bound->drill().state().whole));
 }
@@ -244,15 +239,15 @@ void DrillBindingTest::timerTicksRunTheDrill()
 {
     // The shortest pace, 2000 ms: 时钟1 brings the second and third problem, each with its tick.
     showAndActivate();
-    child<QComboBox>("组合框_时间")->setCurrentIndex(0);
-    QSignalSpy timerTicks(child<PreciseTimer>("时钟1"), &PreciseTimer::tick);
-    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+    child<QComboBox>(*m_window, "组合框_时间")->setCurrentIndex(0);
+    QSignalSpy timerTicks(child<PreciseTimer>(*m_window, "时钟1"), &PreciseTimer::tick);
+    QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
     QCOMPARE(m_tick.plays, 1);
     QCOMPARE(m_bound->drill().timerPeriod(), 2000);
     QTRY_COMPARE_WITH_TIMEOUT(timerTicks.count(), 2, 5900);
     QCOMPARE(m_bound->drill().state().problemCount, 3);
     QCOMPARE(m_tick.plays, 3);
-    QCOMPARE(child<QLabel>("标签_出题数量")->text(), u("3"));
+    QCOMPARE(child<QLabel>(*m_window, "标签_出题数量")->text(), u("3"));
 }
 
 void DrillBindingTest::firstInputGetsTheTickReady_data()
@@ -271,7 +266,7 @@ void DrillBindingTest::firstInputGetsTheTickReady()
     QCOMPARE(m_tick.readies, 0);
 
     QFETCH(QString, input);
-    QWidget *selector = child("组合框_时间");
+    QWidget *selector = child(*m_window, "组合框_时间");
     if (input == u("move"))
         QTest::mouseMove(selector);
     else if (input == u("click"))
@@ -282,7 +277,7 @@ void DrillBindingTest::firstInputGetsTheTickReady()
     QCOMPARE(m_tick.plays, 0);
 
     // Asked once: the drill's own clicks and keys go by as before.
-    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
     QTest::keyClick(m_window, Qt::Key_Tab);
     QCOMPARE(m_tick.readies, 1);
     QCOMPARE(m_tick.plays, 1);

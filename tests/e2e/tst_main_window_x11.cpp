@@ -3,6 +3,7 @@
 // the diagram's boxes on the screen's own pixels, and the pace of a timed drill.
 #include "app/drill_binding.h"
 #include "engine/random_source.h"
+#include "tests/support/named_control.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
 
@@ -20,6 +21,7 @@
 #include <memory>
 
 using quarnel::RandomSource;
+using quarnel::test::child;
 using quarnel::ui::MainWindow;
 using quarnel::ui::PreciseTimer;
 
@@ -112,11 +114,6 @@ private slots:
     void aNewProblemEvery2000ms();
 
 private:
-    template<typename T = QWidget>
-    T *child(const char *name) const
-    {
-        return m_window->findChild<T *>(u(name));
-    }
     void showAndSettle();
 
     RandomSource m_numbers;
@@ -239,12 +236,13 @@ void MainWindowX11Test::numbersStandInsideTheDiagramBoxes()
     };
 
     showAndSettle();
-    const QWidget *display = child("分组框_20_以内分");
+    const QWidget *display = child(*m_window, "分组框_20_以内分");
     QVERIFY(display);
-    child<QComboBox>("组合框_20以内范围")->setCurrentIndex(15); // up to 20: the widest numbers
+    child<QComboBox>(*m_window, "组合框_20以内范围")
+        ->setCurrentIndex(15); // up to 20: the widest numbers
 
     for (int problem = 0; problem < 8; ++problem) {
-        QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+        QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
         // Paint now: the X server handles the painted image before the screen is read back,
         // as both go over the one connection.
         m_window->repaint();
@@ -255,7 +253,7 @@ void MainWindowX11Test::numbersStandInsideTheDiagramBoxes()
         const auto at = [&](int x, int y) { return screen.pixel(origin + QPoint(x, y)); };
 
         for (const Box &box : boxes) {
-            const QString text = child<QLabel>(box.label)->text();
+            const QString text = child<QLabel>(*m_window, box.label)->text();
             // The outline is where the diagram promises it.
             for (const QPoint corner : {box.outline.topLeft(), box.outline.bottomRight()}) {
                 QVERIFY2(isOutlineGrey(at(corner.x(), corner.y())),
@@ -295,7 +293,7 @@ void MainWindowX11Test::numbersStandInsideTheDiagramBoxes()
 void MainWindowX11Test::aNewProblemEvery2000ms()
 {
     showAndSettle();
-    auto *pace = child<QComboBox>("组合框_时间");
+    auto *pace = child<QComboBox>(*m_window, "组合框_时间");
     QCOMPARE(pace->itemText(0), u("每题2秒"));
     pace->setCurrentIndex(0);
 
@@ -304,17 +302,17 @@ void MainWindowX11Test::aNewProblemEvery2000ms()
     QElapsedTimer clock;
     QList<qint64> shownAt;
     QStringList counters;
-    const auto *counter = child<QLabel>("标签_出题数量");
-    connect(child<PreciseTimer>("时钟1"), &PreciseTimer::tick, this, [&] {
+    const auto *counter = child<QLabel>(*m_window, "标签_出题数量");
+    connect(child<PreciseTimer>(*m_window, "时钟1"), &PreciseTimer::tick, this, [&] {
         shownAt.append(clock.elapsed());
         counters.append(counter->text());
     });
 
     clock.start();
-    QTest::mouseClick(child("按钮_20以内分"), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
     const QString first = counter->text();
     QTRY_VERIFY_WITH_TIMEOUT(shownAt.size() >= 5, 15000);
-    QTest::mouseClick(child("按钮_停止"), Qt::LeftButton);
+    QTest::mouseClick(child(*m_window, "按钮_停止"), Qt::LeftButton);
 
     qInfo() << "problems shown at (ms after Start):" << shownAt;
     for (qsizetype i = 0; i < 5; ++i) {

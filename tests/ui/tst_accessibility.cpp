@@ -283,16 +283,27 @@ void AccessibilityTest::sentenceFollowsEveryProblem()
 
 void AccessibilityTest::announcements_data()
 {
+    QTest::addColumn<QList<int>>("numbers");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("said");
 
     // A step is a control to click, "tick" for the drill's clock, "focus:" or "down:" and a list.
+    const QList<int> twoProblems{2, 5, 1, 4};
     QTest::newRow("each problem, then the stop")
+        << twoProblems
         << QStringList{u("单选框_数1隐藏"), u("按钮_20以内分"), u("tick"), u("按钮_停止")}
         << QStringList{u("5可以分成几和3"), u("4可以分成几和3"), u("停止了")};
+    QTest::newRow("the same problem twice in a row")
+        << QList<int>{2, 5, 2, 5} << QStringList{u("按钮_20以内分"), u("tick")}
+        << QStringList{u("5可以分成2和3"), u("5可以分成2和3")};
+    QTest::newRow("a second stop says nothing")
+        << twoProblems << QStringList{u("按钮_20以内分"), u("按钮_停止"), u("按钮_停止")}
+        << QStringList{u("5可以分成2和3"), u("停止了")};
     QTest::newRow("a hidden whole")
-        << QStringList{u("单选框_和隐藏"), u("按钮_20以内分")} << QStringList{u("几可以分成2和3")};
-    QTest::newRow("the lists") << QStringList{u("focus:按钮1"), u("focus:组合框_20以内范围"),
+        << twoProblems << QStringList{u("单选框_和隐藏"), u("按钮_20以内分")}
+        << QStringList{u("几可以分成2和3")};
+    QTest::newRow("the lists") << twoProblems
+                               << QStringList{u("focus:按钮1"), u("focus:组合框_20以内范围"),
                                               u("down:组合框_20以内范围"), u("focus:组合框_时间"),
                                               u("down:组合框_时间")}
                                << QStringList{u("范围 1～5分"), u("1～6分"), u("速度 每题6秒"),
@@ -318,14 +329,39 @@ struct Announcements
     }
 };
 
+#else
+
+// The texts of a widget as it appears.
+class ShowWatch final : public QObject
+{
+public:
+    ShowWatch(QWidget &widget, QStringList &appeared)
+        : m_appeared(appeared)
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_appeared << accessible(watched)->text(QAccessible::Name);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QStringList &m_appeared;
+};
+
 #endif
 
 // What a reader is told while the focus is elsewhere, without the focus moving. Before Qt 6.8
-// through a notification that appears anew for each text, named by it, and never takes the
-// focus; from 6.8 on through Qt's announcement, made to interrupt whatever the reader is
-// saying, as the notification's appearing does.
+// through a notification that appears anew for each text, the same text again included, named
+// by it, and never takes the focus; from 6.8 on through Qt's announcement, made to interrupt
+// whatever the reader is saying, as the notification's appearing does.
 void AccessibilityTest::announcements()
 {
+    QFETCH(QList<int>, numbers);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, said);
 
@@ -343,20 +379,23 @@ void AccessibilityTest::announcements()
     });
     const auto hear = [] { return Announcements::said.join(u'|'); };
 #else
-    QAccessibleInterface *notification = nullptr;
+    QWidget *notification = nullptr;
     const auto children = m_window->findChildren<QWidget *>();
     for (QWidget *widget : children) {
         if (accessible(widget)->role() == QAccessible::Notification) {
             QVERIFY2(!notification, "one notification");
-            notification = accessible(widget);
+            notification = widget;
             QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
         }
     }
     QVERIFY(notification);
-    const auto hear = [notification] { return notification->text(QAccessible::Name); };
+    // Qt tells a reader that a widget appears as it shows it, and only then.
+    QStringList appeared;
+    ShowWatch watch(*notification, appeared);
+    const auto hear = [&appeared] { return appeared.join(u'|'); };
 #endif
 
-    m_numbers.next = {2, 5, 1, 4};
+    m_numbers.next.assign(numbers.cbegin(), numbers.cend());
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     QStringList heard;
@@ -371,16 +410,15 @@ void AccessibilityTest::announcements()
             click(step.toUtf8().constData());
         }
         // Said once the event loop runs again, and only then.
-        const QString before = hear();
+        QCOMPARE(hear(), QString());
         QCoreApplication::processEvents();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QCOMPARE(before, QString());
         heard << Announcements::said;
         Announcements::said.clear();
 #else
-        if (notification->text(QAccessible::Name) != before)
-            heard << notification->text(QAccessible::Name);
-        QVERIFY(!notification->state().invisible);
+        heard << appeared;
+        appeared.clear();
+        QVERIFY(!accessible(notification)->state().invisible);
 #endif
     }
     QCOMPARE(heard, said);

@@ -5,6 +5,7 @@
 // made), the outer size and place on a real screen, the numbers inside the diagram's boxes and
 // the drill's real timing (tests/e2e, under Xvfb and a window manager), and the sound itself
 // (tests/audio).
+#include "tests/support/named_control.h"
 #include "ui/drop_down_list.h"
 #include "ui/main_window.h"
 #include "ui/picture_box.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 
+using quarnel::test::child;
 using quarnel::ui::MainWindow;
 
 namespace {
@@ -97,14 +99,6 @@ private slots:
     void firstEscapeWithADroppedListOnlyClosesTheList();
 
 private:
-    template<typename T = QWidget>
-    T *child(const char *name) const
-    {
-        T *found = m_window->findChild<T *>(u(name));
-        if (!found)
-            qWarning("no control %s", name);
-        return found;
-    }
     void showAndActivate();
 
     std::unique_ptr<MainWindow> m_window;
@@ -191,7 +185,7 @@ void MainWindowTest::controls()
     QFETCH(QRect, place);
     QFETCH(bool, tabStop);
 
-    const QWidget *control = child(QTest::currentDataTag());
+    const QWidget *control = child(*m_window, QTest::currentDataTag());
     QVERIFY(control);
     QVERIFY2(control->inherits(kind.toLatin1().constData()), control->metaObject()->className());
     QCOMPARE(control->parentWidget()->objectName(), parent);
@@ -247,7 +241,7 @@ void MainWindowTest::looks()
     QFETCH(QColor, background);
     QFETCH(int, alignment);
 
-    QWidget *control = child(QTest::currentDataTag());
+    QWidget *control = child(*m_window, QTest::currentDataTag());
     QVERIFY(control);
 
     if (auto *label = qobject_cast<QLabel *>(control)) {
@@ -308,7 +302,7 @@ void MainWindowTest::stackingOrder()
     QFETCH(QStringList, topFirst);
     const QString parentName = u(QTest::currentDataTag());
     const QWidget *parent =
-        parentName == u("MainWindow") ? m_window.get() : child(QTest::currentDataTag());
+        parentName == u("MainWindow") ? m_window.get() : child(*m_window, QTest::currentDataTag());
     QVERIFY(parent);
 
     // Qt keeps siblings bottom first.
@@ -327,7 +321,7 @@ void MainWindowTest::tabVisitsTheTabStopsInOrder()
     const QStringList expected{u("单选框_全部显示"), u("单选框_数2隐藏"), u("单选框_数1隐藏"),
                                u("单选框_和隐藏"),   u("按钮1"),          u("按钮_停止"),
                                u("组合框_时间"),     u("按钮_20以内分"),  u("组合框_20以内范围")};
-    child(expected.front().toUtf8().constData())->setFocus(Qt::TabFocusReason);
+    child(*m_window, expected.front().toUtf8().constData())->setFocus(Qt::TabFocusReason);
 
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -393,7 +387,7 @@ void MainWindowTest::comboItems()
     QFETCH(QList<int>, values);
     QFETCH(int, selected);
 
-    const auto *combo = child<QComboBox>(QTest::currentDataTag());
+    const auto *combo = child<QComboBox>(*m_window, QTest::currentDataTag());
     QVERIFY(combo);
     QVERIFY(!combo->isEditable());
     QList<QString> actualTexts;
@@ -411,7 +405,7 @@ void MainWindowTest::comboBoxesAcceptNoTypedText()
 {
     showAndActivate();
     for (const char *name : {"组合框_20以内范围", "组合框_时间"}) {
-        auto *combo = child<QComboBox>(name);
+        auto *combo = child<QComboBox>(*m_window, name);
         QVERIFY(combo);
         const int count = combo->count();
         QStringList items;
@@ -432,7 +426,7 @@ void MainWindowTest::droppedListIs160PixelsHighWithTheControl()
 {
     showAndActivate();
     for (const char *name : {"组合框_20以内范围", "组合框_时间"}) {
-        auto *combo = child<QComboBox>(name);
+        auto *combo = child<QComboBox>(*m_window, name);
         QVERIFY(combo);
         combo->showPopup();
         QWidget *list = combo->view()->window();
@@ -468,7 +462,7 @@ void MainWindowTest::wideCaptionsAreCutOnBothSides_data()
 void MainWindowTest::wideCaptionsAreCutOnBothSides()
 {
     QFETCH(QString, caption);
-    auto *label = child<QLabel>("标签_20以内数1");
+    auto *label = child<QLabel>(*m_window, "标签_20以内数1");
     QVERIFY(label);
     label->setText(caption);
     showAndActivate();
@@ -516,7 +510,7 @@ void MainWindowTest::wideCaptionsAreCutOnBothSides()
 void MainWindowTest::pictures()
 {
     showAndActivate();
-    auto *diagram = child<quarnel::ui::PictureBox>("图片框1");
+    auto *diagram = child<quarnel::ui::PictureBox>(*m_window, "图片框1");
     QVERIFY(diagram && diagram->hasPicture());
     const QImage source(u(":/assets/split_diagram.gif"));
     QCOMPARE(source.size(), QSize(421, 238));
@@ -526,7 +520,7 @@ void MainWindowTest::pictures()
     QCOMPARE(shown.pixelColor(425, 100), buttonFace());
     QCOMPARE(shown.pixelColor(100, 239), buttonFace());
 
-    auto *banner = child<quarnel::ui::PictureBox>("图片框2");
+    auto *banner = child<quarnel::ui::PictureBox>(*m_window, "图片框2");
     QVERIFY(banner && banner->hasPicture());
     QCOMPARE(banner->frameCount(), 19);
     // It plays: the frames advance while the window is open.
@@ -591,7 +585,7 @@ void MainWindowTest::escapeCloses()
 void MainWindowTest::firstEscapeWithADroppedListOnlyClosesTheList()
 {
     showAndActivate();
-    auto *combo = child<QComboBox>("组合框_时间");
+    auto *combo = child<QComboBox>(*m_window, "组合框_时间");
     combo->setFocus();
     combo->showPopup();
     QWidget *list = combo->view()->window();

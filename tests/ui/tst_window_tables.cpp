@@ -1,22 +1,24 @@
 // Every window table built, every id asked for: each row's control exists under its own name, is
-// the widget its kind says, sits in its parent, and names what its row says. Code reaches
-// controls by id alone, so this is where a table and the code that uses it must agree; a
-// missing row, a duplicate id or a parent after its child fail the build already.
+// the widget its kind says, sits in its parent, and names what its row says; and each of the
+// drill's names for a control reaches the control of that name. Code reaches controls by id
+// alone, so this is where a table and the code that uses it must agree; a missing row, a
+// duplicate id or a parent after its child fail the build already.
 #include "ui/about_window.h"
 #include "ui/caption_label.h"
 #include "ui/drop_down_list.h"
 #include "ui/main_window.h"
+#include "ui/main_window_view.h"
 #include "ui/picture_box.h"
 #include "ui/precise_timer.h"
 #include "ui/text_panel.h"
 #include "ui/transparent_label.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
-#include <map>
 #include <memory>
 
 using namespace quarnel;
@@ -59,6 +61,8 @@ QString u(const char *utf8)
 } // namespace
 
 Q_DECLARE_METATYPE(Window)
+Q_DECLARE_METATYPE(quarnel::Label)
+Q_DECLARE_METATYPE(quarnel::Selector)
 
 class WindowTablesTest final : public QObject
 {
@@ -67,8 +71,10 @@ class WindowTablesTest final : public QObject
 private slots:
     void everyIdIsItsRowsControl_data();
     void everyIdIsItsRowsControl();
-    void typedAccessorsReachTheNamedControls_data();
-    void typedAccessorsReachTheNamedControls();
+    void drillLabelsAreTheNamedLabels_data();
+    void drillLabelsAreTheNamedLabels();
+    void drillSelectorsAreTheNamedLists_data();
+    void drillSelectorsAreTheNamedLists();
 };
 
 void WindowTablesTest::everyIdIsItsRowsControl_data()
@@ -127,48 +133,59 @@ void WindowTablesTest::everyIdIsItsRowsControl()
     }
 }
 
-void WindowTablesTest::typedAccessorsReachTheNamedControls_data()
+void WindowTablesTest::drillLabelsAreTheNamedLabels_data()
 {
-    QTest::addColumn<QString>("reached");
+    QTest::addColumn<Label>("label");
     QTest::addColumn<QString>("name");
-    QTest::newRow("whole") << QStringLiteral("whole") << u("标签_20以内的和");
-    QTest::newRow("part 1") << QStringLiteral("part1") << u("标签_20以内数1");
-    QTest::newRow("part 2") << QStringLiteral("part2") << u("标签_20以内数2");
-    QTest::newRow("counter") << QStringLiteral("counter") << u("标签_出题数量");
-    QTest::newRow("range") << QStringLiteral("range") << u("组合框_20以内范围");
-    QTest::newRow("pace") << QStringLiteral("pace") << u("组合框_时间");
-    QTest::newRow("timer") << QStringLiteral("timer") << u("时钟1");
-    QTest::newRow("start") << QStringLiteral("start") << u("按钮_20以内分");
-    QTest::newRow("stop") << QStringLiteral("stop") << u("按钮_停止");
-    QTest::newRow("about") << QStringLiteral("about") << u("按钮1");
-    QTest::newRow("hide whole") << QStringLiteral("hideWhole") << u("单选框_和隐藏");
-    QTest::newRow("hide part 1") << QStringLiteral("hidePart1") << u("单选框_数1隐藏");
-    QTest::newRow("hide part 2") << QStringLiteral("hidePart2") << u("单选框_数2隐藏");
-    QTest::newRow("show all") << QStringLiteral("showAll") << u("单选框_全部显示");
+    QTest::newRow("whole") << Label::Whole << u("标签_20以内的和");
+    QTest::newRow("part 1") << Label::Part1 << u("标签_20以内数1");
+    QTest::newRow("part 2") << Label::Part2 << u("标签_20以内数2");
+    QTest::newRow("counter") << Label::Counter << u("标签_出题数量");
 }
 
-void WindowTablesTest::typedAccessorsReachTheNamedControls()
+// What the drill writes through its view lands on the control of that name, and only there.
+void WindowTablesTest::drillLabelsAreTheNamedLabels()
 {
-    QFETCH(QString, reached);
+    QFETCH(Label, label);
     QFETCH(QString, name);
     MainWindow window;
-    const std::map<QString, QObject *> byAccessor{
-        {QStringLiteral("whole"), &window.label(Label::Whole)},
-        {QStringLiteral("part1"), &window.label(Label::Part1)},
-        {QStringLiteral("part2"), &window.label(Label::Part2)},
-        {QStringLiteral("counter"), &window.label(Label::Counter)},
-        {QStringLiteral("range"), &window.selector(Selector::Range)},
-        {QStringLiteral("pace"), &window.selector(Selector::Pace)},
-        {QStringLiteral("timer"), &window.timer()},
-        {QStringLiteral("start"), &window.button(MainControl::Start)},
-        {QStringLiteral("stop"), &window.button(MainControl::Stop)},
-        {QStringLiteral("about"), &window.button(MainControl::About)},
-        {QStringLiteral("hideWhole"), &window.button(MainControl::HideWhole)},
-        {QStringLiteral("hidePart1"), &window.button(MainControl::HidePart1)},
-        {QStringLiteral("hidePart2"), &window.button(MainControl::HidePart2)},
-        {QStringLiteral("showAll"), &window.button(MainControl::ShowAll)},
-    };
-    QCOMPARE(byAccessor.at(reached)->objectName(), name);
+    MainWindowView view(window);
+    const auto *named = window.findChild<QLabel *>(name);
+    QVERIFY(named);
+
+    view.setCaption(label, "17");
+    view.setLabelVisible(label, false);
+    const auto labels = window.findChildren<QLabel *>();
+    for (const QLabel *other : labels) {
+        QCOMPARE(other->text() == u("17"), other == named);
+        QCOMPARE(other->isHidden(), other == named);
+    }
+}
+
+void WindowTablesTest::drillSelectorsAreTheNamedLists_data()
+{
+    QTest::addColumn<Selector>("selector");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("range") << Selector::Range << u("组合框_20以内范围");
+    QTest::newRow("pace") << Selector::Pace << u("组合框_时间");
+}
+
+void WindowTablesTest::drillSelectorsAreTheNamedLists()
+{
+    QFETCH(Selector, selector);
+    QFETCH(QString, name);
+    MainWindow window;
+    MainWindowView view(window);
+    auto *named = window.findChild<QComboBox *>(name);
+    QVERIFY(named);
+
+    // The last item's value is the other list's value at no item.
+    named->setCurrentIndex(named->count() - 1);
+    QCOMPARE(view.selectedValue(selector), named->currentData().toInt());
+    view.setSelectorEnabled(selector, false);
+    const auto lists = window.findChildren<QComboBox *>();
+    for (const QComboBox *list : lists)
+        QCOMPARE(list->isEnabled(), list != named);
 }
 
 QTEST_MAIN(WindowTablesTest)
