@@ -34,7 +34,7 @@ QString homePageText()
 
 QString homePageUrl()
 {
-    return QStringLiteral("http://") + homePageText();
+    return platform::webUrl(homePageText()).toString();
 }
 
 void onMainWindowCreated()
