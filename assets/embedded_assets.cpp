@@ -25,7 +25,8 @@ QIcon programIcon()
 {
     // The build embeds the window's sizes and no others. Each is read as the PNG it is: left to
     // guess the format, Qt's reader loads every image plugin (the ICO and JPEG ones, and
-    // libjpeg with them) to ask whether it knows the file, some 3 ms before the window shows.
+    // libjpeg with them) to ask whether it knows the file, which doubles what the icon costs
+    // before the window shows.
     QIcon icon;
     const QDir folder(QStringLiteral(":/assets/icons"));
     for (const QString &name : folder.entryList(QDir::Files)) {
