@@ -34,7 +34,7 @@ QString homePageText()
 
 QString homePageUrl()
 {
-    return QStringLiteral("http://") + homePageText();
+    return platform::webUrl(homePageText()).toString();
 }
 
 void onMainWindowCreated()
@@ -50,11 +50,10 @@ void onMainWindowDestroying()
 
 int runQuarnel()
 {
-    // The skin comes before the window is built: every control takes the skin's colours and
-    // rules as it is made and is polished once. On a finished window the button-face grounds
-    // kept the colour they were built with, and the drop-down lists (they carry a style of
-    // their own) missed the skin's rules. Nothing is on the screen before the window shows
-    // either way.
+    // The skin goes on before the window is built: the button-face grounds take their colour
+    // from the palette as each control is made, and the drop-down lists, which carry a style of
+    // their own, take the skin's rules only as they are made. Every control is then polished
+    // once. Nothing is on the screen until the window shows, so the order is not seen.
     applySkin(startupSkin);
     auto binding = std::make_unique<DrillBinding>(
         drillNumbers(), [] { ui::showAboutWindow(homePageText(), &platform::openWebAddress); });

@@ -5,7 +5,8 @@
 namespace quarnel {
 
 // The maker's web address, a build setting: without its scheme (the About link shows and
-// opens this one) and as a full "http://" URL (opened at start-up and at close).
+// opens this one) and as a full URL with the scheme platform::webUrl gives it (opened at
+// start-up and at close).
 [[nodiscard]] QString homePageText();
 [[nodiscard]] QString homePageUrl();
 

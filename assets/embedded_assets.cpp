@@ -1,6 +1,8 @@
 #include "assets/embedded_assets.h"
 
-#include <QSize>
+#include <QDir>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace quarnel {
 
@@ -21,9 +23,17 @@ QString assetPath(Asset asset)
 
 QIcon programIcon()
 {
+    // The build embeds the window's sizes and no others. Each is read as the PNG it is: left to
+    // guess the format, Qt's reader loads every image plugin (the ICO and JPEG ones, and
+    // libjpeg with them) to ask whether it knows the file, which doubles what the icon costs
+    // before the window shows.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/assets/icons/%1x%1.png").arg(size), QSize(size, size));
+    const QDir folder(QStringLiteral(":/assets/icons"));
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        QImageReader reader(folder.filePath(name), QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&reader));
+    }
     return icon;
 }
 

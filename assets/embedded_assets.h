@@ -16,8 +16,8 @@ enum class Asset {
 // The Qt resource path of an asset, e.g. ":/assets/banner.gif".
 [[nodiscard]] QString assetPath(Asset asset);
 
-// The windows' icon, from the PNGs the desktop's icon theme gets, at every size up to 128
-// pixels. Needs a QGuiApplication, as any QIcon does.
+// The windows' icon, from the PNGs the desktop's icon theme gets, at every size the build
+// embeds for a window (all but the largest). Needs a QGuiApplication, as any QIcon does.
 [[nodiscard]] QIcon programIcon();
 
 } // namespace quarnel

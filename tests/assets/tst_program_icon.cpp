@@ -3,10 +3,13 @@
 // picture at each size; and the windows' icon made from those PNGs.
 #include "assets/embedded_assets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QTest>
 #include <QtEndian>
 
@@ -85,6 +88,32 @@ class ProgramIconTest final : public QObject
     Q_OBJECT
 
 private slots:
+    // First of the tests, before anything else reads a picture. The windows' icon is read before
+    // the main window first shows; a reader left to guess the format would load every image
+    // plugin to ask about each PNG.
+    void windowIconLoadsNoImagePlugin()
+    {
+        const QDir folder(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                          QStringLiteral("/imageformats"));
+        QStringList plugins;
+        for (const QFileInfo &plugin : folder.entryInfoList(QDir::Files))
+            plugins << plugin.canonicalFilePath();
+        if (plugins.isEmpty())
+            QSKIP("Qt's image plugins are not in its plugin folder here");
+        const auto loaded = [&plugins] {
+            QStringList names;
+            for (const QString &plugin : std::as_const(plugins)) {
+                if (QLibrary(plugin).isLoaded())
+                    names << plugin;
+            }
+            return names;
+        };
+        QCOMPARE(loaded(), QStringList());
+
+        QVERIFY(!quarnel::programIcon().isNull());
+        QCOMPARE(loaded(), QStringList());
+    }
+
     void storedFieldsAreAsStated_data()
     {
         QTest::addColumn<int>("offset");
@@ -139,18 +168,24 @@ private slots:
     }
 
     // A title bar or a task switcher at any scale draws one of the PNGs one to one, never a
-    // blurred enlargement of a smaller picture.
+    // blurred enlargement of a smaller picture. The menus' 256 pixels stay out: the window
+    // would hand them to the window manager with every start.
     void windowIconIsThePngSet_data()
     {
         QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("inWindowIcon");
         for (const int size : {16, 22, 24, 32, 48, 64, 128})
-            QTest::addRow("%dx%d", size, size) << size;
+            QTest::addRow("%dx%d", size, size) << size << true;
+        QTest::newRow("256x256, for the menus alone") << 256 << false;
     }
     void windowIconIsThePngSet()
     {
         QFETCH(int, size);
+        QFETCH(bool, inWindowIcon);
         const QIcon icon = quarnel::programIcon();
-        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        QCOMPARE(icon.availableSizes().contains(QSize(size, size)), inWindowIcon);
+        if (!inWindowIcon)
+            return;
         // A pixmap holds premultiplied colours; so is the PNG compared.
         const QImage shown = icon.pixmap(QSize(size, size))
                                  .toImage()
