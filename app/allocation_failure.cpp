@@ -1,5 +1,6 @@
 #include "app/allocation_failure.h"
 
+#include "app/allocation_failure_system.h"
 #include "app/fatal_error.h"
 
 #include <QString>
@@ -14,12 +15,6 @@
 #include <exception>
 #include <limits>
 #include <new>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace quarnel {
 
@@ -44,17 +39,12 @@ void releaseReserve() noexcept
     std::free(g_reserve.exchange(nullptr));
 }
 
-// Straight to the file descriptor: stdio may want a buffer from the heap.
 [[noreturn]] void reportPlainlyAndEnd() noexcept
 {
     const std::size_t length = g_plainReportLength.load();
     for (std::size_t written = 0; written < length;) {
-#if defined(_WIN32)
-        const int done =
-            _write(2, g_plainReport + written, static_cast<unsigned>(length - written));
-#else
-        const ssize_t done = ::write(STDERR_FILENO, g_plainReport + written, length - written);
-#endif
+        const long done =
+            allocation_system::writeToStandardError(g_plainReport + written, length - written);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
@@ -101,30 +91,13 @@ void *plainMalloc(std::size_t size, std::align_val_t) noexcept
     return std::malloc(size == 0 ? 1 : size);
 }
 
-// Windows' C library (MSVC's and the one MinGW-w64 links) has no aligned_alloc, and its
-// aligned blocks need their own free.
 void *alignedMalloc(std::size_t size, std::align_val_t alignment) noexcept
 {
-    const auto align = static_cast<std::size_t>(alignment);
-    // Rounded up below to a multiple of the alignment; a size within one alignment of the
+    // The system may round the size up to the alignment; a size within one alignment of the
     // largest one would wrap around to a tiny block.
-    if (size > std::numeric_limits<std::size_t>::max() - (align - 1))
+    if (size > std::numeric_limits<std::size_t>::max() - (static_cast<std::size_t>(alignment) - 1))
         return nullptr;
-#if defined(_WIN32)
-    return _aligned_malloc(size == 0 ? 1 : size, align);
-#else
-    // aligned_alloc wants a multiple of the alignment.
-    return std::aligned_alloc(align, size == 0 ? align : (size + align - 1) / align * align);
-#endif
-}
-
-void alignedFree(void *memory) noexcept
-{
-#if defined(_WIN32)
-    _aligned_free(memory);
-#else
-    std::free(memory);
-#endif
+    return allocation_system::alignedMalloc(size == 0 ? 1 : size, alignment);
 }
 
 // The standard loop of operator new: try, and while it fails, call the new_handler or throw.
@@ -161,12 +134,15 @@ void setAllocationReserveSize(std::size_t size)
 
 } // namespace quarnel
 
-// The replaceable global allocation functions, all of them, so that every allocation and every
-// release pair up as malloc/free (the sanitizers check that they do).
-using quarnel::alignedFree;
+// The replaceable global allocation functions, all of them; the library's defaults would not
+// do. Its nothrow forms call the throwing ones, and so the box; libstdc++ 12's aligned form
+// never tells the size and wraps a size near the largest round to a tiny block; ASan brings
+// its own forms, which take our malloc blocks for a mismatch; and on Windows the forms in
+// libstdc++-6.dll call the DLL's own operator new, not ours.
 using quarnel::alignedMalloc;
 using quarnel::allocate;
 using quarnel::plainMalloc;
+using quarnel::allocation_system::alignedFree;
 
 void *operator new(std::size_t size)
 {

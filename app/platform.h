@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDevice;
 class QLibrary;
 
 namespace quarnel::platform {
@@ -33,6 +34,11 @@ namespace quarnel::platform {
 // Gives the file the hidden attribute and no other. Windows: the file attribute; macOS: the
 // UF_HIDDEN flag. Linux has no such attribute: nothing happens and the result is false.
 bool setHiddenAttribute(const QString &path);
+
+// Puts what was written to the open file on the disk itself before it returns: fsync; Windows:
+// FlushFileBuffers. Empty when done, else the system's reason.
+[[nodiscard]] QString syncToDisk(QFileDevice &file);
+using SyncToDisk = QString (*)(QFileDevice &file);
 
 // Loads the library file at this full path and nothing else. Null when there is no entry of
 // that name, or it is a folder, or no library the system can load.

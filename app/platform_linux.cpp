@@ -5,6 +5,7 @@
 #include "app/platform_system.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QLibrary>
 #include <QStandardPaths>
 
@@ -141,6 +142,11 @@ bool setHiddenAttribute(const QString &path)
     // Linux has no hidden attribute; a leading dot is part of the name.
     Q_UNUSED(path);
     return false;
+}
+
+QString syncToDisk(QFileDevice &file)
+{
+    return ::fsync(file.handle()) == 0 ? QString() : qt_error_string(errno);
 }
 
 std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)

@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDevice>
 #include <QLibrary>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,11 @@ std::optional<QString> programFolder()
 bool setHiddenAttribute(const QString &path)
 {
     return ::chflags(QFile::encodeName(path).constData(), UF_HIDDEN) == 0;
+}
+
+QString syncToDisk(QFileDevice &file)
+{
+    return ::fsync(file.handle()) == 0 ? QString() : qt_error_string(errno);
 }
 
 std::unique_ptr<QLibrary> loadLibraryByName(const QString &name)

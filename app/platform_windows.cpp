@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDevice>
 #include <QLibrary>
 
 #include <qt_windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <io.h>
 
 namespace quarnel::platform {
 
@@ -29,6 +31,14 @@ std::optional<QString> programFolder()
 {
     // GetModuleFileName underneath: always the program file, whatever the command line says.
     return withoutTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString syncToDisk(QFileDevice &file)
+{
+    if (FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+        return {};
+    const DWORD error = GetLastError();
+    return QStringLiteral("%1 (error %2)").arg(qt_error_string(static_cast<int>(error))).arg(error);
 }
 
 bool setHiddenAttribute(const QString &path)

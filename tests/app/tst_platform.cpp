@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -93,6 +95,8 @@ private slots:
     void presenceCountsEveryKindOfEntry_data();
     void presenceCountsEveryKindOfEntry();
     void linuxHasNoHiddenAttribute();
+    void syncToDiskSaysWhyItFailed_data();
+    void syncToDiskSaysWhyItFailed();
     void libraryFileLoadsOnlyThatFile_data();
     void libraryFileLoadsOnlyThatFile();
     void bareNameIsNotLookedForInTheWorkingDirectory();
@@ -205,6 +209,25 @@ void PlatformTest::linuxHasNoHiddenAttribute()
     QCOMPARE(::stat(path.toLocal8Bit().constData(), &after), 0);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+}
+
+void PlatformTest::syncToDiskSaysWhyItFailed_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("an open file") << true << QString();
+    QTest::newRow("a file not open") << false << QString::fromLocal8Bit(std::strerror(EBADF));
+}
+
+void PlatformTest::syncToDiskSaysWhyItFailed()
+{
+    QFETCH(bool, open);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QFile file(makeEntry(folder.path(), QStringLiteral("file"), Entry::File));
+    if (open)
+        QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(platform::syncToDisk(file), reason);
 }
 
 void PlatformTest::libraryFileLoadsOnlyThatFile_data()

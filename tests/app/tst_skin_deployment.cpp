@@ -4,7 +4,6 @@
 // the program's folder, and a binding failure ends the process). Table two calls applySkin in
 // this process, bound to the recording twin of the library, to see exactly what is handed over.
 #include "app/file_publish.h"
-#include "app/file_publish_detail.h"
 #include "app/skin_deployment.h"
 #include "child_process.h"
 #include "recording_library.h"
@@ -21,10 +20,10 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quarnel::testing;
-using quarnel::publish_detail::PublishCall;
 
 namespace {
 
@@ -95,8 +94,6 @@ Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Run)
 Q_DECLARE_METATYPE(After)
 Q_DECLARE_METATYPE(quarnel::Published)
-Q_DECLARE_METATYPE(quarnel::PublishSteps)
-Q_DECLARE_METATYPE(quarnel::publish_detail::PublishCall)
 
 class SkinDeploymentTest : public QObject
 {
@@ -113,6 +110,8 @@ private slots:
     void ensuresTheLibraryWhateverTheNumber();
     void publishNeverReplaces_data();
     void publishNeverReplaces();
+    void publishSyncsEveryByteBeforeTheName_data();
+    void publishSyncsEveryByteBeforeTheName();
     void twentyStartsAtOnceShareOneWholeFile();
     void killedWriteLeavesNothingUnderTheName();
 };
@@ -422,80 +421,21 @@ void SkinDeploymentTest::ensuresTheLibraryWhateverTheNumber()
 
 void SkinDeploymentTest::publishNeverReplaces_data()
 {
-    QTest::addColumn<quarnel::PublishSteps>("steps");
     QTest::addColumn<Place>("place");
     QTest::addColumn<quarnel::Published>("result");
-    QTest::addColumn<PublishCall>("failing"); // the system call made to fail ...
-    QTest::addColumn<int>("error");           // ... with this errno
 
     using quarnel::Published;
-    // Leaving steps out stands for file systems that refuse them: rename with no-replace
-    // (NFS, 9p, FUSE), then link (FAT, exFAT).
-    const struct
-    {
-        const char *name;
-        quarnel::PublishSteps steps;
-    } ways[] = {
-        {"every way", quarnel::allPublishSteps},
-        {"no rename with no-replace",
-         quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent},
-        {"plain rename alone", quarnel::PublishStep::RenameIfAbsent},
-    };
-    for (const auto &way : ways) {
-        QTest::addRow("%s, nothing there", way.name)
-            << way.steps << Place::Nothing << Published::Written << PublishCall::None << 0;
-        QTest::addRow("%s, a file there", way.name)
-            << way.steps << Place::ForeignFile << Published::AlreadyThere << PublishCall::None << 0;
-        QTest::addRow("%s, a folder there", way.name)
-            << way.steps << Place::Folder << Published::AlreadyThere << PublishCall::None << 0;
-        QTest::addRow("%s, a link to nothing there", way.name)
-            << way.steps << Place::DanglingLink << Published::AlreadyThere << PublishCall::None
-            << 0;
-    }
-    QTest::newRow("no way the file system allows")
-        << quarnel::PublishSteps{} << Place::Nothing << Published::Failed << PublishCall::None << 0;
-
-    // A disk that cannot keep the bytes: nothing gets the name, the temporary file goes.
-    QTest::newRow("the sync fails (EIO)") << quarnel::allPublishSteps << Place::Nothing
-                                          << Published::Failed << PublishCall::SyncFile << EIO;
-
-    // Each answer by which a file system says that it does not offer a step: the next step is
-    // taken. Any other error is a failure.
-    const struct
-    {
-        const char *name;
-        int error;
-    } refusals[] = {
-        {"EINVAL", EINVAL},         // rename with no-replace on NFS, 9p, FUSE
-        {"ENOSYS", ENOSYS},         // a kernel older than rename with no-replace
-        {"EPERM", EPERM},           // link on FAT, exFAT
-        {"EOPNOTSUPP", EOPNOTSUPP}, // the call not offered by this file system
-        {"EXDEV", EXDEV},           // the two names taken for different mounts
-        {"EMLINK", EMLINK},         // a file with as many links as it can have
-    };
-    for (const auto &refusal : refusals) {
-        QTest::addRow("rename with no-replace refused (%s): linked", refusal.name)
-            << quarnel::allPublishSteps << Place::Nothing << Published::Written
-            << PublishCall::RenameNoReplace << refusal.error;
-        QTest::addRow("link refused (%s): renamed", refusal.name)
-            << (quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent)
-            << Place::Nothing << Published::Written << PublishCall::HardLink << refusal.error;
-    }
-    QTest::newRow("rename with no-replace fails (EIO)")
-        << quarnel::allPublishSteps << Place::Nothing << Published::Failed
-        << PublishCall::RenameNoReplace << EIO;
-    QTest::newRow("link fails (EACCES)")
-        << (quarnel::PublishStep::HardLink | quarnel::PublishStep::RenameIfAbsent) << Place::Nothing
-        << Published::Failed << PublishCall::HardLink << EACCES;
+    QTest::newRow("nothing there") << Place::Nothing << Published::Written;
+    QTest::newRow("a file there") << Place::ForeignFile << Published::AlreadyThere;
+    QTest::newRow("a folder there") << Place::Folder << Published::AlreadyThere;
+    // Neither replaced nor written through to where it leads.
+    QTest::newRow("a link to nothing there") << Place::DanglingLink << Published::AlreadyThere;
 }
 
 void SkinDeploymentTest::publishNeverReplaces()
 {
-    QFETCH(quarnel::PublishSteps, steps);
     QFETCH(Place, place);
     QFETCH(quarnel::Published, result);
-    QFETCH(PublishCall, failing);
-    QFETCH(int, error);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("SkinH_EL.dll"));
@@ -518,30 +458,75 @@ void SkinDeploymentTest::publishNeverReplaces()
     const Snapshot before = snapshotOf(path);
 
     const QByteArray bytes = contentOf(QStringLiteral(QUARNEL_SKIN_LIBRARY));
-    const quarnel::PublishOutcome outcome =
-        failing == PublishCall::None
-            ? quarnel::publishNewFile(path, bytes, steps)
-            : quarnel::publish_detail::publishNewFileFailing(path, bytes, steps, failing, error);
+    const quarnel::PublishOutcome outcome = quarnel::publishNewFile(path, bytes);
     QCOMPARE(outcome.result, result);
-    QCOMPARE(outcome.failure.isEmpty(), result != quarnel::Published::Failed);
-    if (result == quarnel::Published::Written)
+    QVERIFY(outcome.failure.isEmpty());
+    if (result == quarnel::Published::Written) {
         QCOMPARE(contentOf(path), bytes);
-    else
+        // Loadable by every user of the program, as an installed library is.
+        const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                       QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(path) & all,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    } else {
         QVERIFY(snapshotOf(path) == before);
-    if (result == quarnel::Published::Failed) {
-        QVERIFY2(outcome.failure.startsWith(path + QStringLiteral(": ")),
-                 qPrintable(outcome.failure));
-        if (error != 0)
-            QCOMPARE(outcome.failure.mid(path.size() + 2),
-                     QString::fromLocal8Bit(std::strerror(error)));
     }
-    // Only the final name, or what was there: the temporary file is gone in every case.
-    QStringList expected;
-    if (place != Place::Nothing || result == quarnel::Published::Written)
-        expected << QStringLiteral("SkinH_EL.dll");
+    // Only the final name: the temporary file is gone in every case.
     QCOMPARE(QDir(folder.path())
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-             expected);
+             QStringList{QStringLiteral("SkinH_EL.dll")});
+}
+
+void SkinDeploymentTest::publishSyncsEveryByteBeforeTheName_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("syncFails"); // with EIO, as a disk that cannot keep the bytes
+
+    // Small enough for QFile to hold in its own buffer, then the library itself.
+    QTest::newRow("a few bytes") << QByteArray("MZ, a few bytes") << false;
+    QTest::newRow("the library") << contentOf(QStringLiteral(QUARNEL_SKIN_LIBRARY)) << false;
+    // Nothing gets the name, the temporary file goes.
+    QTest::newRow("the sync fails") << QByteArray("MZ, a few bytes") << true;
+}
+
+// The sync stands in for the system's: it sees how much of the file the system has, and
+// whether the final name is taken yet.
+void SkinDeploymentTest::publishSyncsEveryByteBeforeTheName()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, syncFails);
+
+    QTemporaryDir folder;
+    static QString s_path;
+    static bool s_syncFails = false;
+    static qint64 s_sizeAtSync = -1;
+    static bool s_namedAtSync = false;
+    s_path = folder.filePath(QStringLiteral("SkinH_EL.dll"));
+    s_syncFails = syncFails;
+    s_sizeAtSync = -1;
+    const quarnel::PublishOutcome outcome =
+        quarnel::publishNewFile(s_path, bytes, [](QFileDevice &file) {
+            struct stat status
+            {};
+            s_sizeAtSync = ::fstat(file.handle(), &status) == 0 ? status.st_size : -1;
+            s_namedAtSync = QFileInfo::exists(s_path);
+            return s_syncFails ? QString::fromLocal8Bit(std::strerror(EIO)) : QString();
+        });
+
+    QCOMPARE(s_sizeAtSync, bytes.size());
+    QVERIFY(!s_namedAtSync);
+    if (syncFails) {
+        QCOMPARE(outcome.result, quarnel::Published::Failed);
+        QCOMPARE(outcome.failure,
+                 s_path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EIO)));
+    } else {
+        QCOMPARE(outcome.result, quarnel::Published::Written);
+        QCOMPARE(contentOf(s_path), bytes);
+    }
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             syncFails ? QStringList() : QStringList{QStringLiteral("SkinH_EL.dll")});
 }
 
 // Twenty copies of the program started at once in one fresh folder: one of them places the
