@@ -177,11 +177,11 @@ private:
 
 } // namespace
 
-TickSound *createTickSound(const QString &resourcePath, QObject *parent)
+std::unique_ptr<TickQueue> createTickSound(const QString &resourcePath)
 {
     // ":/assets/tick.wav" is "qrc:/assets/tick.wav" to QSoundEffect.
-    return new TickQueue(std::make_unique<QtOutput>(QUrl(QStringLiteral("qrc") + resourcePath)),
-                         parent);
+    return std::make_unique<TickQueue>(
+        std::make_unique<QtOutput>(QUrl(QStringLiteral("qrc") + resourcePath)));
 }
 
 } // namespace quarnel::sound

@@ -282,9 +282,10 @@ private:
 
 } // namespace
 
-TickSound *createTickSound(const QString &resourcePath, QObject *parent)
+std::unique_ptr<TickQueue> createTickSound(const QString &resourcePath)
 {
-    return new TickQueue(std::make_unique<XAudio2Output>(embeddedTickFile(resourcePath)), parent);
+    return std::make_unique<TickQueue>(
+        std::make_unique<XAudio2Output>(embeddedTickFile(resourcePath)));
 }
 
 } // namespace quarnel::sound

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 using quarnel::sound::TickQueue;
-using quarnel::sound::TickSound;
 
 namespace {
 
@@ -96,10 +95,8 @@ void TickNoDeviceTest::playAndSettle(TickQueue &queue)
 
 void TickNoDeviceTest::aMissingCardIsToldOnceAndALaterServerIsHeard()
 {
-    std::unique_ptr<TickSound> sound(
-        quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound), nullptr));
-    auto *queue = dynamic_cast<TickQueue *>(sound.get());
-    QVERIFY(queue);
+    std::unique_ptr<TickQueue> queue =
+        quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound));
     queue->getReady();
     QTest::qWait(1000);
 
