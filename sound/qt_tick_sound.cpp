@@ -1,6 +1,6 @@
-// The tick on Windows and macOS, through Qt Multimedia, as the output of the same TickQueue
-// that keeps the tick's rule on Linux. No build here plays through it: on Linux it compiles
-// only with QUARNEL_QT_TICK, as a check.
+// The tick on macOS, through Qt Multimedia's QSoundEffect, as the output of the same TickQueue
+// that keeps the tick's rule on Linux and Windows. No build here plays through it: on Linux it
+// compiles only with QUARNEL_QT_TICK, as a check.
 
 #include "sound/sound_log.h"
 #include "sound/tick_queue.h"
