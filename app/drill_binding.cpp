@@ -2,7 +2,7 @@
 
 #include "assets/embedded_assets.h"
 #include "engine/answer_hiding.h"
-#include "sound/tick_sound.h"
+#include "sound/tick_queue.h"
 #include "ui/main_window.h"
 #include "ui/main_window_view.h"
 #include "ui/precise_timer.h"
@@ -55,15 +55,14 @@ private:
 
 } // namespace
 
-DrillBinding::DrillBinding(NumberSource &numbers, std::function<void()> showAbout, TickPlayer *tick)
-    : m_window(std::make_unique<ui::MainWindow>())
+DrillBinding::DrillBinding(NumberSource &numbers, std::function<void()> showAbout,
+                           std::unique_ptr<sound::TickSound> tick)
+    : m_tick(tick ? std::move(tick) : sound::createTickSound(assetPath(Asset::TickSound)))
+    , m_window(std::make_unique<ui::MainWindow>())
     , m_view(std::make_unique<ui::MainWindowView>(*m_window))
+    , m_drill(std::make_unique<Drill>(*m_view, numbers, m_window->timer(), *m_tick))
+    , m_readyOnFirstInput(std::make_unique<ReadyOnFirstInput>(*m_tick))
 {
-    if (tick == nullptr)
-        tick = sound::createTickSound(assetPath(Asset::TickSound), m_window.get());
-    if (auto *sound = dynamic_cast<sound::TickSound *>(tick))
-        m_readyOnFirstInput = std::make_unique<ReadyOnFirstInput>(*sound);
-    m_drill = std::make_unique<Drill>(*m_view, numbers, m_window->timer(), *tick);
     bindEvents(std::move(showAbout));
 }
 

@@ -1,6 +1,6 @@
-// The tick on Windows and macOS, through Qt Multimedia, as the output of the same TickQueue
-// that keeps the tick's rule on Linux. No build here plays through it: on Linux it compiles
-// only with QUARNEL_QT_TICK, as a check.
+// The tick on macOS, through Qt Multimedia's QSoundEffect, as the output of the same TickQueue
+// that keeps the tick's rule on Linux and Windows. No build here plays through it: on Linux it
+// compiles only with QUARNEL_QT_TICK, as a check.
 
 #include "sound/sound_log.h"
 #include "sound/tick_queue.h"
@@ -177,11 +177,11 @@ private:
 
 } // namespace
 
-TickSound *createTickSound(const QString &resourcePath, QObject *parent)
+std::unique_ptr<TickQueue> createTickSound(const QString &resourcePath)
 {
     // ":/assets/tick.wav" is "qrc:/assets/tick.wav" to QSoundEffect.
-    return new TickQueue(std::make_unique<QtOutput>(QUrl(QStringLiteral("qrc") + resourcePath)),
-                         parent);
+    return std::make_unique<TickQueue>(
+        std::make_unique<QtOutput>(QUrl(QStringLiteral("qrc") + resourcePath)));
 }
 
 } // namespace quarnel::sound

@@ -117,9 +117,8 @@ void TickQueue::Shared::run()
     wake.notify_all();
 }
 
-TickQueue::TickQueue(std::unique_ptr<TickOutput> output, QObject *parent)
-    : QObject(parent)
-    , m_shared(std::make_shared<Shared>(std::move(output)))
+TickQueue::TickQueue(std::unique_ptr<TickOutput> output)
+    : m_shared(std::make_shared<Shared>(std::move(output)))
     , m_worker([shared = m_shared] { shared->run(); })
 {}
 

@@ -2,12 +2,12 @@
 
 #include "sound/tick_sound.h"
 
-#include <QObject>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
+
+class QString;
 
 namespace quarnel::sound {
 
@@ -43,10 +43,8 @@ protected:
 // dropped if it has not started within maxDelayMs (one that starts later than that is
 // cancelled at once), and a play that finds maxSounding ticks sounding waits for one of them
 // to end within that time.
-class TickQueue final : public QObject, public TickSound
+class TickQueue final : public TickSound
 {
-    Q_OBJECT
-
 public:
     // The backend and its connection hold memory that a program started and left alone does
     // not need: a pupil's first input opens the output (getReady), and this readies it for a
@@ -57,12 +55,14 @@ public:
     // closes.
     static constexpr int heldAfterMs = 150;
 
-    explicit TickQueue(std::unique_ptr<TickOutput> output, QObject *parent = nullptr);
+    explicit TickQueue(std::unique_ptr<TickOutput> output);
     // Returns once the worker has let its output go and ended, so that nothing of the tick
     // still runs while the program ends. A worker held by a stalled server is not waited for
     // beyond heldAfterMs: it ends on its own when let go, touching nothing but the output and
     // what it shares with the queue, which it keeps.
     ~TickQueue() override;
+    TickQueue(const TickQueue &) = delete;
+    TickQueue &operator=(const TickQueue &) = delete;
 
     void play() override;
     void getReady() override;
@@ -76,5 +76,9 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker;
 };
+
+// The tick player of this system: a queue in front of this system's output, playing the WAV
+// file held in the Qt resource `resourcePath`.
+[[nodiscard]] std::unique_ptr<TickQueue> createTickSound(const QString &resourcePath);
 
 } // namespace quarnel::sound

@@ -2,10 +2,6 @@
 
 #include "engine/tick_player.h"
 
-#include <QString>
-
-class QObject;
-
 namespace quarnel::sound {
 
 // Plays the tick: play() returns at once, and a play while an earlier one still sounds
@@ -23,11 +19,5 @@ public:
     // the player gets its output ready now, off the caller's thread, if it is not yet.
     virtual void getReady() = 0;
 };
-
-// The tick player of this system, playing the WAV file held in the Qt resource
-// `resourcePath`, owned by `parent`. It connects to the sound output on a thread of its own,
-// with getReady(), the first play, or TickQueue::openAheadAfterMs after it is made, whichever
-// comes first.
-[[nodiscard]] TickSound *createTickSound(const QString &resourcePath, QObject *parent);
 
 } // namespace quarnel::sound

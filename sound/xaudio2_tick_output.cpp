@@ -1,6 +1,7 @@
 // The tick on Windows: XAudio2, Windows' own mixer for game sounds, with one output kept open
-// and one voice per tick that may sound at once. Under Wine into PulseAudio, new waveOut
-// streams lost their start while XAudio2's single stream kept every tick whole.
+// and one voice per tick that may sound at once. A stream opened for each tick, as waveOut
+// opens them, can lose the tick's start while it gets going (Wine into PulseAudio does); the
+// one stream kept open keeps every tick whole.
 
 #include "sound/tick_file.h"
 #include "sound/tick_queue.h"
@@ -282,9 +283,10 @@ private:
 
 } // namespace
 
-TickSound *createTickSound(const QString &resourcePath, QObject *parent)
+std::unique_ptr<TickQueue> createTickSound(const QString &resourcePath)
 {
-    return new TickQueue(std::make_unique<XAudio2Output>(embeddedTickFile(resourcePath)), parent);
+    return std::make_unique<TickQueue>(
+        std::make_unique<XAudio2Output>(embeddedTickFile(resourcePath)));
 }
 
 } // namespace quarnel::sound

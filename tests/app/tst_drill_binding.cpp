@@ -4,7 +4,7 @@
 // tests/e2e's, and every rule of the drill on a fake clock tests/engine's.
 #include "app/drill_binding.h"
 #include "engine/random_source.h"
-#include "sound/tick_sound.h"
+#include "tests/engine/fakes.h"
 #include "tests/support/named_control.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
@@ -16,10 +16,12 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using quarnel::DrillBinding;
 using quarnel::RandomSource;
 using quarnel::test::child;
+using quarnel::testing::CountingTick;
 using quarnel::ui::MainWindow;
 using quarnel::ui::PreciseTimer;
 
@@ -29,15 +31,6 @@ QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-class CountingTick final : public quarnel::sound::TickSound
-{
-public:
-    void play() override { ++plays; }
-    void getReady() override { ++readies; }
-    int plays = 0;
-    int readies = 0;
-};
 
 } // namespace
 
@@ -67,7 +60,7 @@ private:
     void showAndActivate();
 
     RandomSource m_numbers;
-    CountingTick m_tick;
+    CountingTick *m_tick = nullptr; // owned by m_bound
     int m_aboutShown = 0;
     std::unique_ptr<DrillBinding> m_bound;
     MainWindow *m_window = nullptr;
@@ -76,17 +69,18 @@ private:
 void DrillBindingTest::init()
 {
     m_numbers.seedRandom(20);
-    m_tick.plays = 0;
-    m_tick.readies = 0;
     m_aboutShown = 0;
+    auto tick = std::make_unique<CountingTick>();
+    m_tick = tick.get();
     m_bound = std::make_unique<DrillBinding>(
-        m_numbers, [this] { ++m_aboutShown; }, &m_tick);
+        m_numbers, [this] { ++m_aboutShown; }, std::move(tick));
     m_window = &m_bound->window();
 }
 
 void DrillBindingTest::cleanup()
 {
     m_window = nullptr;
+    m_tick = nullptr;
     m_bound.reset();
 }
 
@@ -113,7 +107,7 @@ void DrillBindingTest::startWithUntouchedSelectorsReadsLimit5And6000ms()
     showAndActivate();
     QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
 
-    QCOMPARE(m_tick.plays, 1);
+    QCOMPARE(m_tick->plays, 1);
     QCOMPARE(m_bound->drill().state().limit, 5);
     QCOMPARE(m_bound->drill().timerPeriod(), 6000);
     QVERIFY(child<PreciseTimer>(*m_window, "时钟1")->isRunning());
@@ -242,11 +236,11 @@ void DrillBindingTest::timerTicksRunTheDrill()
     child<QComboBox>(*m_window, "组合框_时间")->setCurrentIndex(0);
     QSignalSpy timerTicks(child<PreciseTimer>(*m_window, "时钟1"), &PreciseTimer::tick);
     QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
-    QCOMPARE(m_tick.plays, 1);
+    QCOMPARE(m_tick->plays, 1);
     QCOMPARE(m_bound->drill().timerPeriod(), 2000);
     QTRY_COMPARE_WITH_TIMEOUT(timerTicks.count(), 2, 5900);
     QCOMPARE(m_bound->drill().state().problemCount, 3);
-    QCOMPARE(m_tick.plays, 3);
+    QCOMPARE(m_tick->plays, 3);
     QCOMPARE(child<QLabel>(*m_window, "标签_出题数量")->text(), u("3"));
 }
 
@@ -263,7 +257,7 @@ void DrillBindingTest::firstInputGetsTheTickReady()
     // Showing and activating the window is not yet the pupil's doing.
     showAndActivate();
     QTest::qWait(50);
-    QCOMPARE(m_tick.readies, 0);
+    QCOMPARE(m_tick->readies, 0);
 
     QFETCH(QString, input);
     QWidget *selector = child(*m_window, "组合框_时间");
@@ -273,14 +267,14 @@ void DrillBindingTest::firstInputGetsTheTickReady()
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(2, 2));
     else
         QTest::keyClick(m_window, Qt::Key_Tab);
-    QCOMPARE(m_tick.readies, 1);
-    QCOMPARE(m_tick.plays, 0);
+    QCOMPARE(m_tick->readies, 1);
+    QCOMPARE(m_tick->plays, 0);
 
     // Asked once: the drill's own clicks and keys go by as before.
     QTest::mouseClick(child(*m_window, "按钮_20以内分"), Qt::LeftButton);
     QTest::keyClick(m_window, Qt::Key_Tab);
-    QCOMPARE(m_tick.readies, 1);
-    QCOMPARE(m_tick.plays, 1);
+    QCOMPARE(m_tick->readies, 1);
+    QCOMPARE(m_tick->plays, 1);
 }
 
 QTEST_MAIN(DrillBindingTest)

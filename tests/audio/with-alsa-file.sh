@@ -4,7 +4,8 @@
 # as raw samples in the format the player chose, and PULSE_SERVER naming a socket nobody
 # listens on, with autospawn off. Needs no sound card. Exits with the command's status.
 # With --no-device, ALSA's default device is instead a sound card that is not there, as on a
-# machine without one (QUARNEL_ALSA_OUT is then never written).
+# machine without one, until the command plugs one in: QUARNEL_ALSA_CARD names the file
+# device's configuration, to be put in place of ~/.asoundrc.
 #
 #   tests/audio/with-alsa-file.sh [--no-device] COMMAND [ARGS...]
 set -euo pipefail
@@ -30,15 +31,8 @@ echo "autospawn = no" >"$scratch/config/pulse/client.conf"
 export PULSE_CLIENTCONFIG=$scratch/config/pulse/client.conf
 export PULSE_SERVER=unix:$scratch/runtime/no-server
 export QUARNEL_ALSA_OUT=$scratch/alsa-default.raw
-if $no_device; then
-    # The system's own default device, on a card number no machine has.
-    cat >"$HOME/.asoundrc" <<ASOUNDRC
-defaults.pcm.card 99
-defaults.ctl.card 99
-ASOUNDRC
-else
-    # Each opening of the device runs a cat of its own, appending.
-    cat >"$HOME/.asoundrc" <<ASOUNDRC
+# Each opening of the device runs a cat of its own, appending.
+cat >"$scratch/alsa-file.conf" <<ASOUNDRC
 pcm.!default {
     type file
     slave { pcm "null" }
@@ -46,6 +40,15 @@ pcm.!default {
     format "raw"
 }
 ASOUNDRC
+if $no_device; then
+    # The system's own default device, on a card number no machine has.
+    cat >"$HOME/.asoundrc" <<ASOUNDRC
+defaults.pcm.card 99
+defaults.ctl.card 99
+ASOUNDRC
+    export QUARNEL_ALSA_CARD=$scratch/alsa-file.conf
+else
+    cp "$scratch/alsa-file.conf" "$HOME/.asoundrc"
 fi
 
 status=0

@@ -3,7 +3,7 @@
 #include "engine/drill_view.h"
 #include "engine/period_timer.h"
 #include "engine/random_source.h"
-#include "engine/tick_player.h"
+#include "sound/tick_sound.h"
 
 #include <array>
 #include <cstdint>
@@ -68,12 +68,14 @@ private:
     static std::size_t index(Label label) { return static_cast<std::size_t>(label); }
 };
 
-// Counts the ticks it is asked to play.
-class CountingTick final : public TickPlayer
+// Counts the ticks it is asked to play, and the times it is asked to get ready for them.
+class CountingTick final : public sound::TickSound
 {
 public:
     void play() override { ++plays; }
+    void getReady() override { ++readies; }
     int plays = 0;
+    int readies = 0;
 };
 
 // Hands out a fixed sequence of numbers, so a test decides every draw.

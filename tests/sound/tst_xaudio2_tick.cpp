@@ -22,10 +22,8 @@ class TestXAudio2Tick : public QObject
 private slots:
     void voicesComeBackOnceTicksEnd()
     {
-        std::unique_ptr<TickSound> sound(quarnel::sound::createTickSound(
-            quarnel::assetPath(quarnel::Asset::TickSound), nullptr));
-        auto *queue = dynamic_cast<TickQueue *>(sound.get());
-        QVERIFY(queue);
+        std::unique_ptr<TickQueue> queue =
+            quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound));
 
         // The output opens with the pupil's first input, as in the program. On a busy machine
         // the first tick may still find it opening, and be dropped by the rule.
@@ -59,7 +57,7 @@ private slots:
         // crash it there.
         QElapsedTimer closing;
         closing.start();
-        sound.reset();
+        queue.reset();
         QCOMPARE_LT(closing.elapsed(), TickQueue::heldAfterMs);
     }
 };

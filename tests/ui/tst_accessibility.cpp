@@ -6,7 +6,7 @@
 // Not here: the bus itself. These interfaces are what the bridge hands on unchanged.
 #include "app/drill_binding.h"
 #include "engine/random_source.h"
-#include "engine/tick_player.h"
+#include "tests/engine/fakes.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/precise_timer.h"
@@ -31,12 +31,6 @@ QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-class SilentTick final : public quarnel::TickPlayer
-{
-public:
-    void play() override {}
-};
 
 // Hands out the numbers it is given, then zeros.
 class ScriptedNumbers final : public NumberSource
@@ -159,7 +153,6 @@ private:
     }
 
     ScriptedNumbers m_numbers;
-    SilentTick m_tick;
     std::unique_ptr<quarnel::DrillBinding> m_bound;
     MainWindow *m_window = nullptr;
 };
@@ -167,7 +160,8 @@ private:
 void AccessibilityTest::init()
 {
     m_numbers.next.clear();
-    m_bound = std::make_unique<quarnel::DrillBinding>(m_numbers, std::function<void()>{}, &m_tick);
+    m_bound = std::make_unique<quarnel::DrillBinding>(
+        m_numbers, std::function<void()>{}, std::make_unique<quarnel::testing::CountingTick>());
     m_window = &m_bound->window();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));

@@ -1,11 +1,10 @@
-// The tick on Linux: libcanberra, as desktop notifications play their sounds, through a
-// PulseAudio-protocol server (PulseAudio, PipeWire's pipewire-pulse) where there is one, else
-// through ALSA's default device.
+// The tick on Linux.
+
+#include "sound/canberra_tick_output.h"
 
 #include "app_id.h"
 #include "sound/sound_log.h"
 #include "sound/tick_file.h"
-#include "sound/tick_queue.h"
 
 #include <QByteArray>
 
@@ -50,8 +49,9 @@ int sealedMemoryFile(const QByteArray &bytes)
 class CanberraOutput final : public TickOutput
 {
 public:
-    explicit CanberraOutput(QByteArray wavFile)
+    CanberraOutput(QByteArray wavFile, std::chrono::milliseconds retryAlsaAfter)
         : m_wavFile(std::move(wavFile))
+        , m_retryAlsaAfter(retryAlsaAfter)
     {}
     ~CanberraOutput() override
     {
@@ -118,15 +118,10 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // How long ALSA's default device is left alone once it would not play.
-    static constexpr std::chrono::minutes alsaRetryAfter{5};
 
-    // Each try of a missing ALSA device has libasound write its complaints to stderr, a
-    // screenful over a drill: a device that failed is tried again only after a while, while a
-    // sound server that comes up is found with the next tick.
     [[nodiscard]] bool alsaWorthTrying() const
     {
-        return !m_alsaFailedAt || Clock::now() - *m_alsaFailedAt >= alsaRetryAfter;
+        return !m_alsaFailedAt || Clock::now() - *m_alsaFailedAt >= m_retryAlsaAfter;
     }
 
     // An open context with `driver`, or libcanberra's own choice for none; null, told as
@@ -165,6 +160,7 @@ private:
     }
 
     QByteArray m_wavFile;
+    std::chrono::milliseconds m_retryAlsaAfter;
     int m_fd = -1;
     std::string m_path;
     ca_context *m_context = nullptr;
@@ -176,9 +172,15 @@ private:
 
 } // namespace
 
-TickSound *createTickSound(const QString &resourcePath, QObject *parent)
+std::unique_ptr<TickOutput> createCanberraOutput(QByteArray wavFile,
+                                                 std::chrono::milliseconds retryAlsaAfter)
 {
-    return new TickQueue(std::make_unique<CanberraOutput>(embeddedTickFile(resourcePath)), parent);
+    return std::make_unique<CanberraOutput>(std::move(wavFile), retryAlsaAfter);
+}
+
+std::unique_ptr<TickQueue> createTickSound(const QString &resourcePath)
+{
+    return std::make_unique<TickQueue>(createCanberraOutput(embeddedTickFile(resourcePath)));
 }
 
 } // namespace quarnel::sound
