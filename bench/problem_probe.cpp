@@ -5,17 +5,8 @@
 //                 [--source PULSE_SOURCE --tick WAV] [--click COMMAND] [--rss-every SECONDS]
 //                 [--pulse-pid PID] [--peer-pid PID] [--log FILE]
 //
-// Problems: the X server's DAMAGE extension reports every drawing into the window; when a
-// drawing touches the region (the problem counter, in window coordinates) the probe reads the
-// region back and notes the time if its pixels changed. The time is when the server told the
-// probe, a fraction of a millisecond after the pixels were in the frame buffer.
-//
-// Ticks: parec records PULSE_SOURCE (the sink's monitor) at the tick's own rate in 10 ms
-// pieces, and each piece is timestamped as it arrives, on the same clock as the problems. A
-// sample cannot arrive before the server has mixed it, so arrival time minus the samples
-// still behind it bounds the time it was mixed from above; the tightest bound over the pieces
-// that follow it is taken. A tick is found where the recording first rises from silence and
-// placed exactly by matching the tick's own samples (WAV) against it.
+// Problems are watched on the screen (screen_watch.h), ticks in the sound server's recording
+// (sound_watch.h), both on the probe's one clock.
 //
 // With --click, COMMAND is started once the probe watches and records (it should press
 // Start), and S seconds are counted from the first problem; without it, from the probe's
@@ -24,24 +15,20 @@
 // keeps watching one more second, for the last problem and its tick.
 //
 // Prints one line of key=value figures; --log FILE gets every problem, tick and memory sample.
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
-
+#include "probe_clock.h"
 #include "proc_status.h"
+#include "screen_watch.h"
+#include "sound_watch.h"
 
 #include <tick_recording.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <map>
@@ -59,21 +46,7 @@ extern char **environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-using quarnel::test::correlation;
-using quarnel::test::dot;
-using quarnel::test::samplesPerMs;
-
 constexpr int rate = quarnel::test::tickRate;
-constexpr int silenceThreshold = 300; // the tick peaks at about 8500; the null sink is exact 0
-
-Clock::time_point probeStart = Clock::now();
-
-double nowMs()
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - probeStart).count();
-}
 
 struct Options
 {
@@ -143,266 +116,11 @@ Options parse(int argc, char *argv[])
     return options;
 }
 
-// --- the process watched ---------------------------------------------------------------------
-
 std::string readFile(const std::string &path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
-
-// utime + stime in milliseconds, and the thread's or process's name, from a /proc stat file.
-std::optional<std::pair<double, std::string>> cpuOf(const std::string &statPath)
-{
-    const std::string stat = readFile(statPath);
-    const auto open = stat.find('(');
-    const auto close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos)
-        return std::nullopt;
-    // After the name: state (field 3) ... utime (14), stime (15).
-    std::vector<std::string> fields;
-    std::size_t at = close + 2;
-    while (at < stat.size()) {
-        const auto end = stat.find(' ', at);
-        fields.push_back(stat.substr(at, end - at));
-        if (end == std::string::npos)
-            break;
-        at = end + 1;
-    }
-    if (fields.size() < 13)
-        return std::nullopt;
-    const double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
-    return std::pair{ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)),
-                     stat.substr(open + 1, close - open - 1)};
-}
-
-double processCpuMs(int pid)
-{
-    if (pid <= 0)
-        return 0;
-    const auto cpu = cpuOf("/proc/" + std::to_string(pid) + "/stat");
-    return cpu ? cpu->first : 0;
-}
-
-// Every thread's CPU so far, keyed by thread id and name.
-std::map<std::string, double> threadCpuMs(int pid)
-{
-    std::map<std::string, double> threads;
-    std::error_code error;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto &entry : std::filesystem::directory_iterator(tasks, error)) {
-        const auto cpu = cpuOf(entry.path() / "stat");
-        if (cpu)
-            threads[entry.path().filename().string() + " " + cpu->second] = cpu->first;
-    }
-    return threads;
-}
-
-// --- the screen ------------------------------------------------------------------------------
-
-class ScreenWatch final
-{
-public:
-    ScreenWatch(xcb_window_t window, std::array<int, 4> region)
-        : m_window(window)
-        , m_region(region)
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection))
-            fail("cannot open the display");
-        const xcb_query_extension_reply_t *damage =
-            xcb_get_extension_data(m_connection, &xcb_damage_id);
-        if (damage == nullptr || !damage->present)
-            fail("the X server has no DAMAGE extension");
-        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
-        const xcb_damage_damage_t id = xcb_generate_id(m_connection);
-        xcb_damage_create(m_connection, id, m_window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-        m_pixels = read();
-        if (m_pixels.empty())
-            fail("cannot read the window's pixels");
-    }
-    ~ScreenWatch() { xcb_disconnect(m_connection); }
-    ScreenWatch(const ScreenWatch &) = delete;
-    ScreenWatch &operator=(const ScreenWatch &) = delete;
-
-    [[nodiscard]] int fd() const { return xcb_get_file_descriptor(m_connection); }
-
-    // Takes every event there is; returns the time of the first drawing into the region that
-    // changed its pixels, if one did.
-    std::optional<double> collect()
-    {
-        std::optional<double> touched;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-            const double at = nowMs();
-            const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owner(event,
-                                                                                   &std::free);
-            if ((event->response_type & 0x7f) != m_damageEvent)
-                continue;
-            const auto *notify = reinterpret_cast<xcb_damage_notify_event_t *>(event);
-            if (!touched && intersects(notify->area))
-                touched = at;
-        }
-        if (xcb_connection_has_error(m_connection))
-            fail("lost the display");
-        if (!touched)
-            return std::nullopt;
-        std::vector<std::uint8_t> pixels = read();
-        if (pixels.empty() || pixels == m_pixels)
-            return std::nullopt;
-        m_pixels = std::move(pixels);
-        return touched;
-    }
-
-private:
-    [[noreturn]] static void fail(const char *why)
-    {
-        std::fprintf(stderr, "problem_probe: %s\n", why);
-        std::exit(1);
-    }
-
-    [[nodiscard]] bool intersects(const xcb_rectangle_t &area) const
-    {
-        return area.x < m_region[0] + m_region[2] && m_region[0] < area.x + area.width &&
-               area.y < m_region[1] + m_region[3] && m_region[1] < area.y + area.height;
-    }
-
-    std::vector<std::uint8_t> read()
-    {
-        xcb_get_image_reply_t *reply = xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window,
-                          static_cast<int16_t>(m_region[0]), static_cast<int16_t>(m_region[1]),
-                          static_cast<uint16_t>(m_region[2]), static_cast<uint16_t>(m_region[3]),
-                          ~0U),
-            nullptr);
-        if (reply == nullptr)
-            return {};
-        const std::uint8_t *data = xcb_get_image_data(reply);
-        std::vector<std::uint8_t> pixels(
-            data, data + static_cast<std::size_t>(xcb_get_image_data_length(reply)));
-        std::free(reply);
-        return pixels;
-    }
-
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_window;
-    std::array<int, 4> m_region;
-    std::uint8_t m_damageEvent = 0;
-    std::vector<std::uint8_t> m_pixels;
-};
-
-// --- the sound -------------------------------------------------------------------------------
-
-struct Segment
-{
-    std::size_t first = 0; // index of samples[0] in the whole recording
-    std::vector<std::int16_t> samples;
-};
-
-struct Tick
-{
-    std::size_t at = 0; // the tick's first sample in the recording
-    double ms = 0;      // when the server mixed it, at the latest
-    double match = 0;   // correlation with the tick over its whole length
-    double gain = 0;    // 1: as loud as the file
-};
-
-class SoundWatch final
-{
-public:
-    explicit SoundWatch(const std::string &source)
-        : m_parec(source)
-    {
-        if (!m_parec.ok()) {
-            std::fprintf(stderr, "problem_probe: cannot start parec: %s\n", std::strerror(errno));
-            std::exit(1);
-        }
-    }
-
-    [[nodiscard]] int fd() const { return m_parec.fd(); }
-    [[nodiscard]] std::size_t sampleCount() const { return m_parec.sampleCount(); }
-
-    void collect()
-    {
-        m_parec.collect(nowMs(), [this](std::int16_t sample) { take(sample); });
-    }
-
-    void stop() { m_parec.stop(); }
-
-    // Places every tick found by matching `tick` against the recording.
-    [[nodiscard]] std::vector<Tick> ticks(const std::vector<double> &tick) const
-    {
-        std::vector<Tick> found;
-        const std::size_t length = tick.size();
-        const std::size_t head = std::min(length, static_cast<std::size_t>(200 * samplesPerMs));
-        for (const Segment &segment : m_segments) {
-            // The rise is a few ms into the tick: look from 80 ms before it to 5 ms after.
-            const std::size_t rise = static_cast<std::size_t>(100 * samplesPerMs);
-            const std::size_t from = rise - static_cast<std::size_t>(80 * samplesPerMs);
-            const std::size_t to = rise + static_cast<std::size_t>(5 * samplesPerMs);
-            std::size_t best = from;
-            double bestScore = -1;
-            for (std::size_t at = from; at < to && at + length <= segment.samples.size(); ++at) {
-                const double score = correlation(segment.samples.data() + at, tick.data(), head);
-                if (score > bestScore) {
-                    bestScore = score;
-                    best = at;
-                }
-            }
-            if (best + length > segment.samples.size())
-                continue;
-            Tick placed;
-            placed.at = segment.first + best;
-            placed.ms = m_parec.timeOf(placed.at);
-            placed.match = correlation(segment.samples.data() + best, tick.data(), length);
-            double tickEnergy = 0;
-            for (const double sample : tick)
-                tickEnergy += sample * sample;
-            placed.gain = dot(segment.samples.data() + best, tick.data(), length) / tickEnergy;
-            found.push_back(placed);
-        }
-        return found;
-    }
-
-private:
-    // Keeps the last few seconds; cuts out a segment around every rise from silence.
-    void take(std::int16_t sample)
-    {
-        const std::size_t index = m_taken++;
-        m_recent.push_back(sample);
-        const auto before = static_cast<std::size_t>(100 * samplesPerMs);
-        const auto after = static_cast<std::size_t>(450 * samplesPerMs);
-        if (index >= m_armedFrom && std::abs(int{sample}) > silenceThreshold) {
-            m_rise = index;
-            m_armedFrom = index + static_cast<std::size_t>(1000 * samplesPerMs);
-        }
-        if (m_rise && index + 1 == *m_rise + after) {
-            const std::size_t first = *m_rise >= before ? *m_rise - before : 0;
-            if (first >= m_recentFirst) {
-                const auto offset = static_cast<std::ptrdiff_t>(first - m_recentFirst);
-                m_segments.push_back(
-                    {first, std::vector<std::int16_t>(m_recent.begin() + offset, m_recent.end())});
-            }
-            m_rise.reset();
-        }
-        const auto keep = static_cast<std::size_t>(2 * rate);
-        if (m_recent.size() > 2 * keep) {
-            const std::size_t drop = m_recent.size() - keep;
-            m_recent.erase(m_recent.begin(), m_recent.begin() + static_cast<std::ptrdiff_t>(drop));
-            m_recentFirst += drop;
-        }
-    }
-
-    quarnel::test::ParecRecording m_parec;
-    std::size_t m_taken = 0;
-    std::vector<std::int16_t> m_recent;
-    std::size_t m_recentFirst = 0;
-    std::size_t m_armedFrom = 0;
-    std::optional<std::size_t> m_rise;
-    std::vector<Segment> m_segments;
-};
 
 // --- figures ---------------------------------------------------------------------------------
 

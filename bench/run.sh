@@ -4,8 +4,9 @@
 #   - start: process start to the first window mapped by the window manager;
 #   - resident memory 5 s after start;
 #   - CPU over 60 s: Quarnel drilling at "每题2秒" with its banner animating, the floor idle,
-#     and beside Quarnel's drill its CPU peer (the floor with --repaint-every 2000), a bare
-#     window whose one label a 2-second precise timer repaints, over the same 60 s;
+#     and beside Quarnel's drill its CPU peer over the same 60 s: the floor with the build's
+#     banner playing in a QLabel through a QMovie stretched to 443 x 61, and one label that a
+#     2-second precise timer repaints;
 #   - Quarnel's tick period error over 30 ticks and the delay from each problem on the screen
 #     to its tick in the sound server (the floor has no ticks);
 #   - for comparison, Quarnel's start once more with a home page launcher that does nothing;
@@ -51,7 +52,7 @@ drill() {
     sleep 0.5
     xdotool key Home Return
     # The CPU peer runs beside the drill, measured over the same interval.
-    "$build/bin/floor_window" --repaint-every 2000 &
+    "$build/bin/floor_window" --repaint-every 2000 --banner "$build/assets/generated/banner.gif" &
     local peer=$!
     sleep 0.5
     local status=0

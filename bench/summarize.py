@@ -84,13 +84,13 @@ def main():
     if peer_cpu:
         if statistics.median(peer_cpu) > 0:
             peer_ratio = statistics.median(q_cpu) / statistics.median(peer_cpu)
-            ratio, verdict = f"× {peer_ratio:.1f} peer", met(peer_ratio <= 3)
+            ratio, verdict = f"× {peer_ratio:.2f} peer", met(peer_ratio <= 1.0)
         else:
             # The peer used less than one 10 ms clock tick in the whole run: no ratio to judge.
             ratio, verdict = "–", "under the clock"
-        rows.append((f"CPU over {seconds} s beside the peer, a 2 s timer window, % of one core",
-                     spread(q_cpu, 2), f"{spread(peer_cpu, 2)} (peer)", ratio, "≤ 3 × peer",
-                     verdict))
+        rows.append((f"CPU over {seconds} s beside the peer, a window with the stretched "
+                     "banner and a 2 s timer, % of one core", spread(q_cpu, 3),
+                     f"{spread(peer_cpu, 3)} (peer)", ratio, "≤ 1.0 × peer", verdict))
     rows += [
         ("tick period error, median of a run (ms)", spread(period_median, 2), "n/a", "–",
          "≤ 1 ms", met(statistics.median(period_median) <= 1)),

@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImageReader>
-#include <QMovie>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 using quarnel::ui::PictureBox;
 using quarnel::ui::PictureFit;
@@ -38,6 +38,40 @@ int largestChannelDifference(const QImage &a, const QImage &b)
     return largest;
 }
 
+// How far the box's picture lies from `frame` as the box should show it: at its own size from
+// the top-left corner, or stretched smoothly over the whole box.
+int differenceFromFrame(const QImage &shown, const QImage &frame, PictureFit fit)
+{
+    if (fit == PictureFit::OwnSize) {
+        const QRect visible = shown.rect().intersected(frame.rect());
+        return largestChannelDifference(shown.copy(visible), frame.copy(visible));
+    }
+    return largestChannelDifference(
+        shown, frame.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// Exact at its own size; stretched, within 20 levels of QImage's area-averaging scaler (13
+// measured at 1x, 11 at 2x; two different frames lie over 100 apart somewhere).
+int allowedDifference(PictureFit fit)
+{
+    return fit == PictureFit::Stretch ? 20 : 0;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 bool isGrey(QRgb colour)
 {
     return qRed(colour) == qGreen(colour) && qGreen(colour) == qBlue(colour) &&
@@ -54,7 +88,10 @@ private slots:
     void showsThePictureForTheScreen_data();
     void showsThePictureForTheScreen();
     void diagramLinesStayOnePixelWide();
-    void stretchedBannerShowsEveryFrameAgainAndAgain();
+    void unreadablePictureLeavesTheBackground_data();
+    void unreadablePictureLeavesTheBackground();
+    void animationLoopsAtTheFilesPaceRepaintingEachFrame_data();
+    void animationLoopsAtTheFilesPaceRepaintingEachFrame();
 };
 
 void PictureBoxTest::showsThePictureForTheScreen_data()
@@ -94,16 +131,16 @@ void PictureBoxTest::showsThePictureForTheScreen()
     const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), boxSize * ratio);
     if (fit == PictureFit::OwnSize) {
-        const QRect visible = QRect(QPoint(0, 0), shown.size()).intersected(picture.rect());
-        QCOMPARE(shown.copy(visible), picture.copy(visible));
-        return;
+        // Beside the picture, the box shows its background.
+        const QColor background = box.palette().color(box.backgroundRole());
+        int besides = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = picture.width(); x < shown.width(); ++x)
+                besides += shown.pixelColor(x, y) == background ? 0 : 1;
+        QCOMPARE(besides, 0);
     }
-    // Stretched with QPainter's smooth transform: within 20 levels of QImage's area-averaging
-    // scaler (13 measured at 1x, 11 at 2x; two different frames lie over 100 apart somewhere).
-    const QImage smooth =
-        picture.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const int difference = largestChannelDifference(shown, smooth);
-    QVERIFY2(difference <= 20, qPrintable(QString::number(difference)));
+    const int difference = differenceFromFrame(shown, picture, fit);
+    QVERIFY2(difference <= allowedDifference(fit), qPrintable(QString::number(difference)));
 }
 
 void PictureBoxTest::diagramLinesStayOnePixelWide()
@@ -119,39 +156,91 @@ void PictureBoxTest::diagramLinesStayOnePixelWide()
         QCOMPARE(shown.pixel(x, y), qRgb(255, 255, 255));
 }
 
-// The stretched banner's frames are scaled once and kept: every frame, the first time it shows
-// and when it comes round again, is the frame as it stands in the file, smoothly stretched.
-void PictureBoxTest::stretchedBannerShowsEveryFrameAgainAndAgain()
+void PictureBoxTest::unreadablePictureLeavesTheBackground_data()
 {
-    const QString path = QStringLiteral(":/assets/banner.gif");
-    const QSize boxSize(443, 61);
-    PictureBox box(path, PictureFit::Stretch, boxSize);
+    QTest::addColumn<PictureFit>("fit");
+
+    QTest::newRow("at its own size") << PictureFit::OwnSize;
+    QTest::newRow("stretched") << PictureFit::Stretch;
+}
+
+void PictureBoxTest::unreadablePictureLeavesTheBackground()
+{
+    QFETCH(PictureFit, fit);
+
+    PictureBox box(QStringLiteral(":/assets/no_such_picture.gif"), fit, {40, 30});
+    QVERIFY(!box.hasPicture());
+    // Drawn over something else: the box paints its background itself, whatever lies behind it.
+    QImage shown(box.size(), QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    box.render(&shown, {}, {}, QWidget::RenderFlags());
+    const QColor background = box.palette().color(box.backgroundRole());
+    QVERIFY(background != QColor(Qt::magenta));
+    QCOMPARE(shown.pixelColor(0, 0), background);
+    QCOMPARE(shown.pixelColor(shown.width() - 1, shown.height() - 1), background);
+}
+
+// Each box repaints itself as its animation moves on, at the pace the file sets, frame after
+// frame and round again; whatever it paints is the frame it is at.
+void PictureBoxTest::animationLoopsAtTheFilesPaceRepaintingEachFrame_data()
+{
+    QTest::addColumn<PictureFit>("fit");
+
+    QTest::newRow("banner stretched") << PictureFit::Stretch;
+    QTest::newRow("banner cut off") << PictureFit::OwnSize;
+}
+
+void PictureBoxTest::animationLoopsAtTheFilesPaceRepaintingEachFrame()
+{
+    QFETCH(PictureFit, fit);
+
+    PictureBox box(QStringLiteral(":/assets/banner.gif"), fit, {443, 61});
+    PaintCounter paints;
+    box.installEventFilter(&paints);
     box.show();
-    QMovie reference(box.shownPath());
-    QVERIFY(reference.isValid());
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The file's frames, each with its delay.
+    QImageReader reader(box.shownPath());
+    std::vector<QImage> expectedFrames;
+    std::vector<int> delays;
+    QImage image;
+    while (reader.read(&image)) {
+        expectedFrames.push_back(image.convertToFormat(QImage::Format_RGB32));
+        delays.push_back(reader.nextImageDelay());
+    }
     const int frames = box.frameCount();
     QVERIFY(frames > 1);
+    QCOMPARE(expectedFrames.size(), std::size_t(frames));
 
-    // One whole loop and a few frames more.
-    int shown = 0;
-    int last = -1;
+    // Timed from one change of frame to another: one whole loop and a few frames more.
+    int last = box.currentFrame();
+    QVERIFY(QTest::qWaitFor([&] { return box.currentFrame() != last; }, 2000));
     QElapsedTimer elapsed;
     elapsed.start();
-    while (shown < frames + 4 && elapsed.elapsed() < 30000) {
-        QVERIFY(QTest::qWaitFor([&] { return box.currentFrame() != last; }, 2000));
+    const int changes = frames + 4;
+    qint64 expected = 0;
+    for (int change = 0; change < changes; ++change) {
         last = box.currentFrame();
+        expected += delays[static_cast<std::size_t>(last)];
+        const int paintsBefore = paints.count;
+        QVERIFY(QTest::qWaitFor([&] { return box.currentFrame() != last; }, 2000));
+        const int frame = box.currentFrame();
+        QCOMPARE(frame, (last + 1) % frames);
+        QVERIFY2(QTest::qWaitFor([&] { return paints.count > paintsBefore; }, 1000),
+                 qPrintable(QStringLiteral("frame %1 never painted").arg(frame)));
+
         const QImage grabbed = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY(reference.jumpToFrame(last));
-        const QImage smooth =
-            reference.currentImage()
-                .convertToFormat(QImage::Format_RGB32)
-                .scaled(grabbed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const int difference = largestChannelDifference(grabbed, smooth);
-        QVERIFY2(difference <= 20,
-                 qPrintable(QStringLiteral("frame %1: %2").arg(last).arg(difference)));
-        ++shown;
+        const int difference =
+            differenceFromFrame(grabbed, expectedFrames[static_cast<std::size_t>(frame)], fit);
+        QVERIFY2(difference <= allowedDifference(fit),
+                 qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(difference)));
     }
-    QCOMPARE(shown, frames + 4);
+    // Never early; late by up to three times on a busy machine.
+    QVERIFY2(elapsed.elapsed() >= expected * 9 / 10 && elapsed.elapsed() <= expected * 3,
+             qPrintable(QStringLiteral("%1 frames in %2 ms, not about %3 ms")
+                            .arg(changes)
+                            .arg(elapsed.elapsed())
+                            .arg(expected)));
 }
 
 QTEST_MAIN(PictureBoxTest)
