@@ -3,11 +3,13 @@
 // opens them, can lose the tick's start while it gets going (Wine into PulseAudio does); the
 // one stream kept open keeps every tick whole.
 
+#include "sound/sound_log.h"
 #include "sound/tick_file.h"
 #include "sound/tick_queue.h"
 
 #include <QByteArray>
 
+#include <mmdeviceapi.h>
 #include <qt_windows.h>
 #include <xaudio2.h>
 
@@ -15,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -81,6 +84,24 @@ CreateXAudio2 xaudio2Create()
     return nullptr;
 }
 
+// S_OK when Windows has a device to play on. A PC with no sound device at all answers
+// E_NOTFOUND; XAudio2 would be asked for nothing then, and Wine's crashes on it.
+HRESULT findDefaultDevice()
+{
+    IMMDeviceEnumerator *devices = nullptr;
+    HRESULT result =
+        CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                         __uuidof(IMMDeviceEnumerator), reinterpret_cast<void **>(&devices));
+    if (FAILED(result))
+        return result;
+    IMMDevice *device = nullptr;
+    result = devices->GetDefaultAudioEndpoint(eRender, eConsole, &device);
+    if (SUCCEEDED(result))
+        device->Release();
+    devices->Release();
+    return result;
+}
+
 class XAudio2Output final : public TickOutput
 {
 public:
@@ -107,6 +128,13 @@ public:
             return false;
         if (!m_comReady)
             m_comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        if (const HRESULT device = findDefaultDevice(); FAILED(device)) {
+            // Every tick opens anew while there is no device: each answer is told once.
+            if (m_logged.insert(device).second)
+                qCWarning(soundLog, "no sound device to play the tick on (0x%08lx)",
+                          static_cast<unsigned long>(device));
+            return false;
+        }
         if (!m_create)
             m_create = xaudio2Create();
         if (!m_create || FAILED(m_create(&m_engine, 0, XAUDIO2_DEFAULT_PROCESSOR)))
@@ -271,6 +299,7 @@ private:
     QByteArray m_wavFile;
     std::optional<Pcm> m_pcm;
     bool m_comReady = false;
+    std::set<HRESULT> m_logged; // the answers about the device told already
     CreateXAudio2 m_create = nullptr;
     IXAudio2 *m_engine = nullptr;
     IXAudio2MasteringVoice *m_master = nullptr;

@@ -1,0 +1,76 @@
+// The Windows tick on a PC with no sound device at all (under Wine with no sound server and no
+// sound card: run through tests/audio/with-alsa-file.sh --no-device): a drill's ticks are
+// dropped in silence, the missing device is told once rather than with every tick, XAudio2 is
+// never loaded for it, and the output lets go in time.
+#include "assets/embedded_assets.h"
+#include "sound/tick_queue.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <qt_windows.h>
+
+#include <memory>
+
+using quarnel::sound::TickQueue;
+using quarnel::sound::TickSound;
+
+namespace {
+
+QStringList soundWarnings;
+QtMessageHandler testLog = nullptr;
+
+void countSoundWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (context.category && qstrcmp(context.category, "quarnel.sound") == 0)
+        soundWarnings.append(text);
+    testLog(type, context, text);
+}
+
+} // namespace
+
+class TestXAudio2NoDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariable("PULSE_SERVER").startsWith(QStringLiteral("unix:")))
+            QFAIL("needs a machine without sound: run through tests/audio/with-alsa-file.sh "
+                  "--no-device");
+        testLog = qInstallMessageHandler(countSoundWarnings);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(testLog); }
+
+    void aDrillGoesOnSilentAndTheMissingDeviceIsToldOnce()
+    {
+        std::unique_ptr<TickSound> sound(quarnel::sound::createTickSound(
+            quarnel::assetPath(quarnel::Asset::TickSound), nullptr));
+        auto *queue = dynamic_cast<TickQueue *>(sound.get());
+        QVERIFY(queue);
+        queue->getReady();
+        QTest::qWait(1000);
+
+        // A drill's ticks, a problem every 300 ms: each opens anew and finds no device.
+        for (int asked = 1; asked <= 5; ++asked) {
+            queue->play();
+            QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), asked, 5000);
+            QTest::qWait(300);
+        }
+        QCOMPARE(queue->startedCount(), 0);
+        QCOMPARE(soundWarnings.size(), 1);
+        QVERIFY2(soundWarnings.constFirst().contains(QStringLiteral("no sound device")),
+                 qPrintable(soundWarnings.constFirst()));
+        for (const wchar_t *xaudio2 : {L"xaudio2_9.dll", L"xaudio2_8.dll"})
+            QVERIFY(!GetModuleHandleW(xaudio2));
+
+        QElapsedTimer closing;
+        closing.start();
+        sound.reset();
+        QCOMPARE_LT(closing.elapsed(), TickQueue::heldAfterMs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXAudio2NoDevice)
+#include "tst_xaudio2_no_device.moc"
