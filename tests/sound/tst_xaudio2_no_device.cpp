@@ -13,7 +13,6 @@
 #include <memory>
 
 using quarnel::sound::TickQueue;
-using quarnel::sound::TickSound;
 
 namespace {
 
@@ -45,10 +44,8 @@ private slots:
 
     void aDrillGoesOnSilentAndTheMissingDeviceIsToldOnce()
     {
-        std::unique_ptr<TickSound> sound(quarnel::sound::createTickSound(
-            quarnel::assetPath(quarnel::Asset::TickSound), nullptr));
-        auto *queue = dynamic_cast<TickQueue *>(sound.get());
-        QVERIFY(queue);
+        std::unique_ptr<TickQueue> queue =
+            quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound));
         queue->getReady();
         QTest::qWait(1000);
 
@@ -67,7 +64,7 @@ private slots:
 
         QElapsedTimer closing;
         closing.start();
-        sound.reset();
+        queue.reset();
         QCOMPARE_LT(closing.elapsed(), TickQueue::heldAfterMs);
     }
 };
