@@ -4,6 +4,7 @@
 // never loaded for it, and the output lets go in time.
 #include "assets/embedded_assets.h"
 #include "sound/tick_queue.h"
+#include "tests/support/sound_warnings.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -13,20 +14,6 @@
 #include <memory>
 
 using quarnel::sound::TickQueue;
-
-namespace {
-
-QStringList soundWarnings;
-QtMessageHandler testLog = nullptr;
-
-void countSoundWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (context.category && qstrcmp(context.category, "quarnel.sound") == 0)
-        soundWarnings.append(text);
-    testLog(type, context, text);
-}
-
-} // namespace
 
 class TestXAudio2NoDevice : public QObject
 {
@@ -38,12 +25,11 @@ private slots:
         if (!qEnvironmentVariable("PULSE_SERVER").startsWith(QStringLiteral("unix:")))
             QFAIL("needs a machine without sound: run through tests/audio/with-alsa-file.sh "
                   "--no-device");
-        testLog = qInstallMessageHandler(countSoundWarnings);
     }
-    void cleanupTestCase() { qInstallMessageHandler(testLog); }
 
     void aDrillGoesOnSilentAndTheMissingDeviceIsToldOnce()
     {
+        const quarnel::test::SoundWarnings warnings;
         std::unique_ptr<TickQueue> queue =
             quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound));
         queue->getReady();
@@ -56,9 +42,9 @@ private slots:
             QTest::qWait(300);
         }
         QCOMPARE(queue->startedCount(), 0);
-        QCOMPARE(soundWarnings.size(), 1);
-        QVERIFY2(soundWarnings.constFirst().contains(QStringLiteral("no sound device")),
-                 qPrintable(soundWarnings.constFirst()));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.list().constFirst().contains(QStringLiteral("no sound device")),
+                 qPrintable(warnings.list().constFirst()));
         for (const wchar_t *xaudio2 : {L"xaudio2_9.dll", L"xaudio2_8.dll"})
             QVERIFY(!GetModuleHandleW(xaudio2));
 
