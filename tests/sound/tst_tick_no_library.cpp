@@ -19,22 +19,11 @@ class TickNoLibraryTest : public QObject
 private slots:
     void aDrillGoesOnSilentAndTheMissingLibraryIsToldOnce()
     {
-        const quarnel::test::SoundWarnings warnings;
         std::unique_ptr<TickQueue> queue =
             quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound));
-        queue->getReady();
-        QTest::qWait(500);
-
-        // A drill's ticks, a problem every 300 ms: each tries to open the output again.
-        for (int asked = 1; asked <= 5; ++asked) {
-            queue->play();
-            QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), asked, 5000);
-            QTest::qWait(300);
-        }
-        QCOMPARE(queue->startedCount(), 0);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.list().constFirst().startsWith(QStringLiteral("no libcanberra: ")),
-                 qPrintable(warnings.list().constFirst()));
+        quarnel::test::dropADrillTellingOnce(*queue, QStringLiteral("no libcanberra: "));
+        if (QTest::currentTestFailed())
+            return;
 
         QElapsedTimer closing;
         closing.start();

@@ -29,22 +29,12 @@ private slots:
 
     void aDrillGoesOnSilentAndTheMissingDeviceIsToldOnce()
     {
-        const quarnel::test::SoundWarnings warnings;
         std::unique_ptr<TickQueue> queue =
             quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound));
-        queue->getReady();
-        QTest::qWait(1000);
-
-        // A drill's ticks, a problem every 300 ms: each opens anew and finds no device.
-        for (int asked = 1; asked <= 5; ++asked) {
-            queue->play();
-            QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), asked, 5000);
-            QTest::qWait(300);
-        }
-        QCOMPARE(queue->startedCount(), 0);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.list().constFirst().contains(QStringLiteral("no sound device")),
-                 qPrintable(warnings.list().constFirst()));
+        // Each tick opens anew and finds no device.
+        quarnel::test::dropADrillTellingOnce(*queue, QStringLiteral("no sound device"));
+        if (QTest::currentTestFailed())
+            return;
         for (const wchar_t *xaudio2 : {L"xaudio2_9.dll", L"xaudio2_8.dll"})
             QVERIFY(!GetModuleHandleW(xaudio2));
 

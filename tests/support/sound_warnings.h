@@ -1,7 +1,10 @@
 #pragma once
 
+#include "sound/tick_queue.h"
+
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
 
 namespace quarnel::test {
@@ -41,5 +44,24 @@ private:
         previous()(type, context, text);
     }
 };
+
+// Runs a drill's ticks, a problem every 300 ms, through `queue`, whose output cannot play on
+// this machine: each tick is asked for anew and dropped, and the reason is told once, starting
+// with `told`. Check QTest::currentTestFailed() after it.
+inline void dropADrillTellingOnce(sound::TickQueue &queue, const QString &told)
+{
+    const SoundWarnings warnings;
+    queue.getReady();
+    QTest::qWait(500);
+    for (int asked = 1; asked <= 5; ++asked) {
+        queue.play();
+        QTRY_COMPARE_WITH_TIMEOUT(queue.startedCount() + queue.droppedCount(), asked, 5000);
+        QTest::qWait(300);
+    }
+    QCOMPARE(queue.startedCount(), 0);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.list().constFirst().startsWith(told),
+             qPrintable(warnings.list().constFirst()));
+}
 
 } // namespace quarnel::test
