@@ -7,6 +7,7 @@
 #include "sound/tick_file.h"
 
 #include <QByteArray>
+#include <QLibrary>
 
 #include <canberra.h>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace quarnel::sound {
@@ -46,6 +48,59 @@ int sealedMemoryFile(const QByteArray &bytes)
     return fd;
 }
 
+// libcanberra's calls, resolved from the library the first time the output opens: linked with
+// the program, it and the six libraries it needs would load with every start, before the
+// window, for a sound that comes with the first input at the earliest.
+struct Canberra
+{
+    decltype(&ca_context_create) contextCreate = nullptr;
+    decltype(&ca_context_destroy) contextDestroy = nullptr;
+    decltype(&ca_context_set_driver) contextSetDriver = nullptr;
+    decltype(&ca_context_change_props) contextChangeProps = nullptr;
+    decltype(&ca_context_open) contextOpen = nullptr;
+    decltype(&ca_context_play_full) contextPlayFull = nullptr;
+    decltype(&ca_context_cancel) contextCancel = nullptr;
+    decltype(&ca_proplist_create) proplistCreate = nullptr;
+    decltype(&ca_proplist_sets) proplistSets = nullptr;
+    decltype(&ca_proplist_destroy) proplistDestroy = nullptr;
+    decltype(&ca_strerror) strerror = nullptr;
+
+    // The system's libcanberra.so.0, found the way the dynamic linker finds a library the
+    // program names, never in the working directory; null with the loader's reason in `error`
+    // when it or any of its calls is missing. The library stays loaded: its backends keep
+    // threads of their own.
+    static std::optional<Canberra> load(QString &error)
+    {
+        QLibrary library(QStringLiteral("canberra"), 0);
+        if (!library.load()) {
+            error = library.errorString();
+            return std::nullopt;
+        }
+        Canberra calls;
+        bool whole = true;
+        const auto resolve = [&](auto &call, const char *name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(library.resolve(name));
+            whole = whole && call;
+        };
+        resolve(calls.contextCreate, "ca_context_create");
+        resolve(calls.contextDestroy, "ca_context_destroy");
+        resolve(calls.contextSetDriver, "ca_context_set_driver");
+        resolve(calls.contextChangeProps, "ca_context_change_props");
+        resolve(calls.contextOpen, "ca_context_open");
+        resolve(calls.contextPlayFull, "ca_context_play_full");
+        resolve(calls.contextCancel, "ca_context_cancel");
+        resolve(calls.proplistCreate, "ca_proplist_create");
+        resolve(calls.proplistSets, "ca_proplist_sets");
+        resolve(calls.proplistDestroy, "ca_proplist_destroy");
+        resolve(calls.strerror, "ca_strerror");
+        if (!whole) {
+            error = library.errorString();
+            return std::nullopt;
+        }
+        return calls;
+    }
+};
+
 class CanberraOutput final : public TickOutput
 {
 public:
@@ -56,7 +111,7 @@ public:
     ~CanberraOutput() override
     {
         if (m_context)
-            ca_context_destroy(m_context);
+            m_ca->contextDestroy(m_context);
         if (m_fd >= 0)
             close(m_fd);
     }
@@ -66,7 +121,15 @@ public:
     bool open(Finished finished) override
     {
         if (m_context)
-            ca_context_destroy(std::exchange(m_context, nullptr));
+            m_ca->contextDestroy(std::exchange(m_context, nullptr));
+        if (!m_ca) {
+            QString error;
+            m_ca = Canberra::load(error);
+            if (!m_ca) {
+                logOnce("no libcanberra", 0, qPrintable(error));
+                return false;
+            }
+        }
         // The memory file is made here, on the worker thread, rather than on the GUI thread at
         // start, where the window does not need it yet.
         if (m_fd < 0 && !m_wavFile.isEmpty()) {
@@ -94,27 +157,27 @@ public:
     bool start(std::uint32_t id) override
     {
         ca_proplist *properties = nullptr;
-        if (ca_proplist_create(&properties) != CA_SUCCESS)
+        if (m_ca->proplistCreate(&properties) != CA_SUCCESS)
             return false;
-        ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, m_path.c_str());
-        ca_proplist_sets(properties, CA_PROP_MEDIA_NAME, "Quarnel tick");
+        m_ca->proplistSets(properties, CA_PROP_MEDIA_FILENAME, m_path.c_str());
+        m_ca->proplistSets(properties, CA_PROP_MEDIA_NAME, "Quarnel tick");
         // The drill's own sound: "event", the default, would follow the desktop's alert
         // volume, and "music" or "video" would pause for a call.
-        ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, "game");
+        m_ca->proplistSets(properties, CA_PROP_MEDIA_ROLE, "game");
         const int result =
-            ca_context_play_full(m_context, id, properties, &CanberraOutput::ended, this);
-        ca_proplist_destroy(properties);
+            m_ca->contextPlayFull(m_context, id, properties, &CanberraOutput::ended, this);
+        m_ca->proplistDestroy(properties);
         if (result != CA_SUCCESS && m_onAlsa) {
             // Opening the backend does not open the device: only a tick finds it missing.
             m_alsaFailedAt = Clock::now();
-            logOnce("no ALSA output either", result, ca_strerror(result));
+            logOnce("no ALSA output either", result, m_ca->strerror(result));
         } else if (result != CA_SUCCESS) {
-            logOnce("the tick does not play", result, ca_strerror(result));
+            logOnce("the tick does not play", result, m_ca->strerror(result));
         }
         return result == CA_SUCCESS;
     }
 
-    void cancel(std::uint32_t id) override { ca_context_cancel(m_context, id); }
+    void cancel(std::uint32_t id) override { m_ca->contextCancel(m_context, id); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -129,18 +192,18 @@ private:
     ca_context *openContext(const char *driver, const char *failure)
     {
         ca_context *context = nullptr;
-        if (const int result = ca_context_create(&context); result != CA_SUCCESS) {
-            logOnce("no libcanberra context", result, ca_strerror(result));
+        if (const int result = m_ca->contextCreate(&context); result != CA_SUCCESS) {
+            logOnce("no libcanberra context", result, m_ca->strerror(result));
             return nullptr;
         }
         if (driver)
-            ca_context_set_driver(context, driver);
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quarnel",
-                                CA_PROP_APPLICATION_ID, quarnel::appId,
-                                CA_PROP_APPLICATION_ICON_NAME, quarnel::appId, nullptr);
-        if (const int result = ca_context_open(context); result != CA_SUCCESS) {
-            logOnce(failure, result, ca_strerror(result));
-            ca_context_destroy(context);
+            m_ca->contextSetDriver(context, driver);
+        m_ca->contextChangeProps(context, CA_PROP_APPLICATION_NAME, "Quarnel",
+                                 CA_PROP_APPLICATION_ID, quarnel::appId,
+                                 CA_PROP_APPLICATION_ICON_NAME, quarnel::appId, nullptr);
+        if (const int result = m_ca->contextOpen(context); result != CA_SUCCESS) {
+            logOnce(failure, result, m_ca->strerror(result));
+            m_ca->contextDestroy(context);
             return nullptr;
         }
         return context;
@@ -163,6 +226,7 @@ private:
     std::chrono::milliseconds m_retryAlsaAfter;
     int m_fd = -1;
     std::string m_path;
+    std::optional<Canberra> m_ca;
     ca_context *m_context = nullptr;
     bool m_onAlsa = false; // m_context is ALSA's, the fallback
     std::optional<Clock::time_point> m_alsaFailedAt;

@@ -7,6 +7,7 @@
 #include "sound/canberra_tick_output.h"
 #include "sound/tick_file.h"
 #include "sound/tick_queue.h"
+#include "tests/support/sound_warnings.h"
 
 #include <tick_recording.h>
 
@@ -25,16 +26,6 @@
 using quarnel::sound::TickQueue;
 
 namespace {
-
-QStringList soundWarnings;
-QtMessageHandler testLog = nullptr;
-
-void countSoundWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (context.category && qstrcmp(context.category, "quarnel.sound") == 0)
-        soundWarnings.append(text);
-    testLog(type, context, text);
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -91,7 +82,6 @@ void TickNoDeviceTest::initTestCase()
     std::fflush(stderr);
     m_savedStderr = dup(STDERR_FILENO);
     QVERIFY(dup2(m_stderr.handle(), STDERR_FILENO) >= 0);
-    testLog = qInstallMessageHandler(countSoundWarnings);
 }
 
 void TickNoDeviceTest::cleanup()
@@ -106,7 +96,6 @@ void TickNoDeviceTest::cleanup()
 
 void TickNoDeviceTest::cleanupTestCase()
 {
-    qInstallMessageHandler(testLog);
     if (m_savedStderr >= 0) {
         std::fflush(stderr);
         dup2(m_savedStderr, STDERR_FILENO);
@@ -158,7 +147,7 @@ void TickNoDeviceTest::aMissingCardIsToldOnceAndWhatAppearsLaterIsHeard()
     QFETCH(int, retryAlsaAfterMs);
     const QByteArray tick =
         quarnel::sound::embeddedTickFile(quarnel::assetPath(quarnel::Asset::TickSound));
-    const qsizetype warningsBefore = soundWarnings.size();
+    const quarnel::test::SoundWarnings warnings;
     const int complaintsBefore = alsaComplaints();
     TickQueue queue(
         quarnel::sound::createCanberraOutput(tick, std::chrono::milliseconds(retryAlsaAfterMs)));
@@ -180,7 +169,7 @@ void TickNoDeviceTest::aMissingCardIsToldOnceAndWhatAppearsLaterIsHeard()
              "the ticks took longer than the card is left alone");
     QCOMPARE(queue.startedCount(), 0);
     QCOMPARE(alsaComplaints(), complaints);
-    QCOMPARE(soundWarnings.mid(warningsBefore).filter(QStringLiteral("ALSA")).size(), 1);
+    QCOMPARE(warnings.list().filter(QStringLiteral("ALSA")).size(), 1);
 
     if (appears == Appears::Server)
         startServer();

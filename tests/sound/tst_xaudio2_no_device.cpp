@@ -4,6 +4,7 @@
 // never loaded for it, and the output lets go in time.
 #include "assets/embedded_assets.h"
 #include "sound/tick_queue.h"
+#include "tests/support/sound_warnings.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -13,20 +14,6 @@
 #include <memory>
 
 using quarnel::sound::TickQueue;
-
-namespace {
-
-QStringList soundWarnings;
-QtMessageHandler testLog = nullptr;
-
-void countSoundWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (context.category && qstrcmp(context.category, "quarnel.sound") == 0)
-        soundWarnings.append(text);
-    testLog(type, context, text);
-}
-
-} // namespace
 
 class TestXAudio2NoDevice : public QObject
 {
@@ -38,27 +25,16 @@ private slots:
         if (!qEnvironmentVariable("PULSE_SERVER").startsWith(QStringLiteral("unix:")))
             QFAIL("needs a machine without sound: run through tests/audio/with-alsa-file.sh "
                   "--no-device");
-        testLog = qInstallMessageHandler(countSoundWarnings);
     }
-    void cleanupTestCase() { qInstallMessageHandler(testLog); }
 
     void aDrillGoesOnSilentAndTheMissingDeviceIsToldOnce()
     {
         std::unique_ptr<TickQueue> queue =
             quarnel::sound::createTickSound(quarnel::assetPath(quarnel::Asset::TickSound));
-        queue->getReady();
-        QTest::qWait(1000);
-
-        // A drill's ticks, a problem every 300 ms: each opens anew and finds no device.
-        for (int asked = 1; asked <= 5; ++asked) {
-            queue->play();
-            QTRY_COMPARE_WITH_TIMEOUT(queue->startedCount() + queue->droppedCount(), asked, 5000);
-            QTest::qWait(300);
-        }
-        QCOMPARE(queue->startedCount(), 0);
-        QCOMPARE(soundWarnings.size(), 1);
-        QVERIFY2(soundWarnings.constFirst().contains(QStringLiteral("no sound device")),
-                 qPrintable(soundWarnings.constFirst()));
+        // Each tick opens anew and finds no device.
+        quarnel::test::dropADrillTellingOnce(*queue, QStringLiteral("no sound device"));
+        if (QTest::currentTestFailed())
+            return;
         for (const wchar_t *xaudio2 : {L"xaudio2_9.dll", L"xaudio2_8.dll"})
             QVERIFY(!GetModuleHandleW(xaudio2));
 
