@@ -4,12 +4,12 @@
 # tests/e2e/with-x11.sh and tests/audio/with-pulseaudio.sh, in a Wine prefix of its own whose
 # registry it may change: the shared prefix's registry copied, its drive C: shared. At 96 DPI and
 # then at DPI:
-# - the window "Quarnel" appears, and its client area is shot;
+# - the window "Quarnel" appears, and its client area is shot; window_scale.py holds the shot
+#   at DPI against the one at 96 DPI: the window scaled as one piece, every text fitting as at
+#   96 DPI, the 2x pictures drawn;
 # - the drill starts at 开始's place scaled by DPI/96, and its counter changes there;
 # - Esc closes the window: exit code 0.
-# window_scale.py then holds the shot at DPI against the one at 96 DPI: the window scaled as one
-# piece, every text fitting as at 96 DPI, the 2x pictures drawn. Both shots, and the whole
-# window at DPI, go to SCREENSHOT_FOLDER.
+# Both shots, and the whole window drilling at DPI, go to SCREENSHOT_FOLDER.
 #
 #   tests/windows/quarnel_wine_dpi.sh PROGRAM_FOLDER PICTURE_FOLDER SCREENSHOT_FOLDER DPI
 set -euo pipefail
@@ -62,7 +62,8 @@ scale_place() {
     done
 }
 
-# Starts the program at DPI, shoots it to FILE (the client area), drills and closes it.
+# Starts the program at DPI, shoots its client area to FILE and runs COMMAND... on it, drills
+# and closes it.
 run_at() {
     local dpi=$1 file=$2 percent=$(($1 * 100 / 96)) before
     local start_here counter_here
@@ -90,6 +91,8 @@ run_at() {
     echo "$dpi DPI: client area $win_w x $win_h, outer $(outer_geometry "$main")"
     mkdir -p "$shots"
     grab "$file" "$win_w" "$win_h" "$win_x" "$win_y"
+    shift 2
+    "$@" || fail "at $dpi DPI the window is not the one at 96 DPI scaled"
 
     before=$(control_hash counter_here)
     click_control start_here
@@ -102,11 +105,10 @@ run_at() {
     [ "$quarnel_status" -eq 0 ] || fail "quarnel ended with code $quarnel_status at $dpi DPI"
 }
 
-run_at 96 "$shots/wine_dpi_96.png"
-run_at "$dpi" "$shots/wine_dpi_$dpi.png"
-echo "drilled and closed at 96 and $dpi DPI"
-
-/usr/bin/python3 "$here/window_scale.py" "$shots/wine_dpi_96.png" "$shots/wine_dpi_$dpi.png" \
+run_at 96 "$shots/wine_dpi_96.png" true
+run_at "$dpi" "$shots/wine_dpi_$dpi.png" \
+    /usr/bin/python3 "$here/window_scale.py" "$shots/wine_dpi_96.png" "$shots/wine_dpi_$dpi.png" \
     "$(awk "BEGIN { print $dpi / 96 }")" \
     "$pictures/split_diagram.gif" "$pictures/split_diagram@2x.gif" \
     "$pictures/banner.gif" "$pictures/banner@2x.gif"
+echo "drilled and closed at 96 and $dpi DPI"

@@ -12,7 +12,8 @@ DPI, and fails unless the second is the first scaled as one piece:
 
   window_scale.py REFERENCE.png SHOT.png FACTOR DIAGRAM.gif DIAGRAM@2x.gif BANNER.gif BANNER@2x.gif
 
-Prints what it measured, one line a control or picture; exits 1 at the first mismatch.
+Prints what it measured, one line a control or picture; exits 1 at the first mismatch of the
+size or a text, or after the pictures if either is not drawn from its 2x picture.
 """
 
 import itertools
@@ -138,8 +139,10 @@ def check_picture(shot, factor, picture, single, double):
     near_single = min(distance(shot, f, 1, factor, box, stretch, sample) for f in frames(single))
     near_double = min(distance(shot, f, 2, factor, box, stretch, sample) for f in frames(double))
     print(f"{name}: {near_double:.2f} from the 2x picture, {near_single:.2f} from the 1x")
-    if not near_double < PICTURE_MARGIN * near_single:
-        fail(f"{name} is not drawn from its 2x picture")
+    drawn = near_double < PICTURE_MARGIN * near_single
+    if not drawn:
+        print(f"FAIL: {name} is not drawn from its 2x picture")
+    return drawn
 
 
 def main():
@@ -155,8 +158,11 @@ def main():
     if any(abs(a - b) > max(1, 0.02 * b) for a, b in zip(shot.size, expected)):
         fail(f"client area {shot.size[0]} x {shot.size[1]}, expected {expected[0]} x {expected[1]}")
     check_texts(reference, shot, factor)
-    check_picture(shot, factor, DIAGRAM, sys.argv[4], sys.argv[5])
-    check_picture(shot, factor, BANNER, sys.argv[6], sys.argv[7])
+    # Each picture is told on its own.
+    diagram = check_picture(shot, factor, DIAGRAM, sys.argv[4], sys.argv[5])
+    banner = check_picture(shot, factor, BANNER, sys.argv[6], sys.argv[7])
+    if not (diagram and banner):
+        sys.exit(1)
 
 
 if __name__ == "__main__":
