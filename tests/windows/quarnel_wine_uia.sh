@@ -137,11 +137,13 @@ xdotool key space
 tab_to 开始
 from=$(($(log_length) + 1))
 xdotool key space
-problem='^[0-9]+可以分成几和[0-9]+$'
 three_problems() {
-    [ "$(said_since "$from" | grep -cE "$problem")" -ge 3 ]
+    [ "$(said_since "$from" | grep -c 可以分成)" -ge 3 ]
 }
 poll 30 three_problems || failed "fewer than three problems said"
+if said_since "$from" | grep 可以分成 | grep -vqE '^[0-9]+可以分成几和[0-9]+$'; then
+    failed "a problem was said otherwise than with 几 for its hidden part"
+fi
 echo "three problems said, each by itself, the hidden part as 几"
 
 tab_to 停止
