@@ -81,8 +81,8 @@ last_focus_is() {
 }
 # Tab until NAME has the focus.
 tab_to() {
-    local presses
-    for presses in 1 2 3 4 5 6 7 8 9 10; do
+    local press
+    for press in 1 2 3 4 5 6 7 8 9 10; do
         last_focus_is "$1" && return 0
         xdotool key Tab
         poll 3 longer_than "$(log_length)" || true
@@ -113,7 +113,9 @@ for control in 全部显示$'\t'RadioButton 数2隐藏$'\t'RadioButton 数1隐�
     grep -qxF -- "$control" <<<"$round" ||
         failed "no focus on \"${control/$'\t'/\" as }"
 done
-grep -qxF -- $'focus\t范围\tComboBox\t1～5分' "$log" || failed "范围's value is not told on focus"
+for list in 范围$'\t'ComboBox$'\t'1～5分 速度$'\t'ComboBox$'\t'每题6秒; do
+    grep -qxF -- "focus"$'\t'"$list" "$log" || failed "no value on focus: ${list//$'\t'/ }"
+done
 echo "Tab round the window: every control's name and control type, the lists' values"
 
 tab_to 范围
