@@ -20,6 +20,10 @@
 #include <deque>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using quarnel::NumberSource;
 using quarnel::ui::AboutWindow;
 using quarnel::ui::MainWindow;
@@ -304,9 +308,11 @@ void AccessibilityTest::announcements_data()
                                               u("每题7秒")};
 }
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) || defined(Q_OS_WIN)
+#define QUARNEL_ANNOUNCED_BY_EVENT
 
-// Qt's announcements as the platform's bridge would receive them.
+// What the platform's bridge would receive: Qt's announcements, or on Windows before Qt 6.8
+// a change of a window's text value, which the bridge raises as a notification.
 struct Announcements
 {
     static inline QStringList said;
@@ -314,12 +320,21 @@ struct Announcements
 
     static void record(QAccessibleEvent *event)
     {
-        if (event->type() != QAccessible::Announcement)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (event->type() == QAccessible::Announcement) {
+            const auto *announcement = static_cast<QAccessibleAnnouncementEvent *>(event);
+            said << announcement->message();
+            allAssertive = allAssertive && announcement->politeness() ==
+                                               QAccessible::AnnouncementPoliteness::Assertive;
             return;
-        const auto *announcement = static_cast<QAccessibleAnnouncementEvent *>(event);
-        said << announcement->message();
-        allAssertive = allAssertive &&
-                       announcement->politeness() == QAccessible::AnnouncementPoliteness::Assertive;
+        }
+#endif
+        if (event->type() != QAccessible::ValueChanged)
+            return;
+        const auto *widget = qobject_cast<QWidget *>(event->object());
+        const QVariant value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
+        if (widget && widget->isWindow() && value.typeId() == QMetaType::QString)
+            said << value.toString();
     }
 };
 
@@ -351,15 +366,16 @@ private:
 
 // What a reader is told while the focus is elsewhere, without the focus moving. Before Qt 6.8
 // through a notification that appears anew for each text, the same text again included, named
-// by it, and never takes the focus; from 6.8 on through Qt's announcement, made to interrupt
-// whatever the reader is saying, as the notification's appearing does.
+// by it, and never takes the focus (on Windows through the window's value instead, each text
+// anew); from 6.8 on through Qt's announcement, made to interrupt whatever the reader is
+// saying, as the notification's appearing does.
 void AccessibilityTest::announcements()
 {
     QFETCH(QList<int>, numbers);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, said);
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#ifdef QUARNEL_ANNOUNCED_BY_EVENT
     Announcements::said.clear();
     Announcements::allAssertive = true;
     // Qt hands events on only while a reader is there.
@@ -367,6 +383,12 @@ void AccessibilityTest::announcements()
     const QAccessible::UpdateHandler platform =
         QAccessible::installUpdateHandler(&Announcements::record);
     QAccessible::setActive(true);
+#ifdef Q_OS_WIN
+    // There Qt's bridge turns on when a reader first asks a window for its UI Automation
+    // element (UiaRootObjectId), as Narrator or NVDA do.
+    SendMessageW(reinterpret_cast<HWND>(m_window->winId()), WM_GETOBJECT, 0, LPARAM(-25));
+    QVERIFY(QAccessible::isActive());
+#endif
     const auto restore = qScopeGuard([&] {
         QAccessible::setActive(wasActive);
         QAccessible::installUpdateHandler(platform);
@@ -406,7 +428,7 @@ void AccessibilityTest::announcements()
         // Said once the event loop runs again, and only then.
         QCOMPARE(hear(), QString());
         QCoreApplication::processEvents();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#ifdef QUARNEL_ANNOUNCED_BY_EVENT
         heard << Announcements::said;
         Announcements::said.clear();
 #else
@@ -416,7 +438,7 @@ void AccessibilityTest::announcements()
 #endif
     }
     QCOMPARE(heard, said);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#ifdef QUARNEL_ANNOUNCED_BY_EVENT
     QVERIFY(Announcements::allAssertive);
 #endif
 }
