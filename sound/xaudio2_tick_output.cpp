@@ -3,10 +3,9 @@
 // opens them, can lose the tick's start while it gets going (Wine into PulseAudio does); the
 // one stream kept open keeps every tick whole.
 
-#include "sound/xaudio2_tick_output.h"
-
 #include "sound/sound_log.h"
 #include "sound/tick_file.h"
+#include "sound/tick_queue.h"
 
 #include <QByteArray>
 
@@ -313,14 +312,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<TickOutput> createXAudio2Output(QByteArray wavFile)
-{
-    return std::make_unique<XAudio2Output>(std::move(wavFile));
-}
-
 std::unique_ptr<TickQueue> createTickSound(const QString &resourcePath)
 {
-    return std::make_unique<TickQueue>(createXAudio2Output(embeddedTickFile(resourcePath)));
+    return std::make_unique<TickQueue>(
+        std::make_unique<XAudio2Output>(embeddedTickFile(resourcePath)));
 }
 
 } // namespace quarnel::sound
