@@ -15,13 +15,16 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace quarnel {
 
 namespace {
 
-// What the failing operator new was asked for, for the new_handler to report.
-thread_local std::size_t t_requested = 0;
+// What the failing operator new was asked for, for the new_handler to report. Unknown when
+// the handler is called by another operator new: on Windows each DLL (Qt's among them)
+// allocates through libstdc++-6.dll's own, which shares the handler but not the size.
+thread_local std::optional<std::size_t> t_requested;
 
 // Held from the start and given back first when memory runs out, so that the box has something
 // to be built from: the box itself and, on a screen, its backing store at 4 bytes a pixel.
@@ -68,11 +71,14 @@ void reportFailedAllocation()
         reportPlainlyAndEnd();
 
     // Formatted on the stack before anything else: this is the moment when the heap may have
-    // nothing left to give.
-    char message[64];
-    std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", t_requested);
-    const int length = std::snprintf(g_plainReport, sizeof g_plainReport,
-                                     "运行时出错!\r\n\r\n错误信息：%s\r\n", message);
+    // nothing left to give. A size not known is not guessed: the box then has no message.
+    char message[64] = "";
+    if (t_requested)
+        std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", *t_requested);
+    const int length =
+        t_requested ? std::snprintf(g_plainReport, sizeof g_plainReport,
+                                    "运行时出错!\r\n\r\n错误信息：%s\r\n", message)
+                    : std::snprintf(g_plainReport, sizeof g_plainReport, "运行时出错!\r\n\r\n");
     g_plainReportLength =
         std::min(sizeof g_plainReport - 1, static_cast<std::size_t>(std::max(length, 0)));
     std::set_terminate(terminateWhileReporting);

@@ -13,8 +13,10 @@
 // the same text goes to stderr as one plain line and the process ends with -1.
 //
 // Limits: memory that Qt's containers take with malloc() does not pass through operator new, so
-// its failure stays Qt's own (std::bad_alloc). On a thread other than the GUI thread the
-// message goes to stderr instead of a box.
+// its failure stays Qt's own (std::bad_alloc). On Windows the DLLs (Qt's too) allocate through
+// libstdc++-6.dll's operator new, which calls the same new_handler without the size: their
+// failure shows the box with no message rather than a wrong size. On a thread other than the
+// GUI thread the message goes to stderr instead of a box.
 
 #include <cstddef>
 

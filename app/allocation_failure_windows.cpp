@@ -1,6 +1,7 @@
 // Windows.
 #include "app/allocation_failure_system.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <malloc.h>
 
@@ -20,6 +21,8 @@ void alignedFree(void *memory) noexcept
 
 long writeToStandardError(const char *text, std::size_t length) noexcept
 {
+    // In text mode the C library would put a CR before each LF of a text that has its CRs.
+    _setmode(2, _O_BINARY);
     return _write(2, text, static_cast<unsigned>(length));
 }
 
