@@ -28,9 +28,7 @@ if [ -z "${QUARNEL_WINE_E2E_INNER:-}" ]; then
 fi
 
 source "$here/../e2e/quarnel_x11_lib.sh"
-export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's own programs: the windows platform plugin, not the X11 one with-x11.sh names.
-unset QT_QPA_PLATFORM
+source "$here/wine_e2e_lib.sh"
 
 program=$(readlink -f "$1")
 home_page_url=http://$2/
@@ -45,13 +43,7 @@ about_button=(383 280 31 64)      # 按钮1 "关于"
 counter=(120 320 56 24)           # 标签_出题数量
 whole_hidden_radio=(328 16 80 24) # 单选框_和隐藏
 
-end_wine() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-}
-trap 'end_wine; cleanup_scratch' EXIT
-# Wine's services, started with no output for them to hold open.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+start_wine
 
 # The program's mapped files: Wine maps every library it loads.
 loaded_from() {

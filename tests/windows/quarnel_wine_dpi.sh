@@ -23,9 +23,7 @@ if [ -z "${QUARNEL_WINE_E2E_INNER:-}" ]; then
 fi
 
 source "$here/../e2e/quarnel_x11_lib.sh"
-export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's own programs: the windows platform plugin, not the X11 one with-x11.sh names.
-unset QT_QPA_PLATFORM
+source "$here/wine_e2e_lib.sh"
 
 program=$(readlink -f "$1")
 pictures=$(readlink -f "$2")
@@ -36,11 +34,6 @@ dpi=$4
 start_button=(317 280 60 31) # 按钮_20以内分 "开始"
 counter=(120 320 56 24)      # 标签_出题数量
 
-end_wine() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-}
-trap 'end_wine; cleanup_scratch' EXIT
 
 export WINEPREFIX=$scratch/prefix
 mkdir -p "$WINEPREFIX/dosdevices"
@@ -74,7 +67,7 @@ run_at() {
     end_wine
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
         </dev/null >/dev/null 2>&1
-    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    start_wine
 
     start_quarnel env -C "$scratch" wine "$app/quarnel.exe"
     main=$(wait_window '^Quarnel$' 60) || fail "no window named Quarnel at $dpi DPI"

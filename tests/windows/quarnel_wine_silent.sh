@@ -19,9 +19,7 @@ if [ -z "${QUARNEL_WINE_E2E_INNER:-}" ]; then
 fi
 
 source "$here/../e2e/quarnel_x11_lib.sh"
-export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's own programs: the windows platform plugin, not the X11 one with-x11.sh names.
-unset QT_QPA_PLATFORM
+source "$here/wine_e2e_lib.sh"
 
 program=$(readlink -f "$1")
 
@@ -29,13 +27,7 @@ program=$(readlink -f "$1")
 start_button=(317 280 60 31) # 按钮_20以内分 "开始"
 counter=(120 320 56 24)      # 标签_出题数量
 
-end_wine() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-}
-trap 'end_wine; cleanup_scratch' EXIT
-# Wine's services, started with no output for them to hold open.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+start_wine
 
 # A copy: the program folder of the build is left as it is.
 app=$scratch/app

@@ -24,6 +24,7 @@ if [ -z "${QUARNEL_WINE_E2E_INNER:-}" ]; then
 fi
 
 source "$here/../e2e/quarnel_x11_lib.sh"
+source "$here/wine_e2e_lib.sh"
 program=$(readlink -f "$1")
 recorder=$(readlink -f "$2")
 connect=$(readlink -f "$3")
@@ -33,20 +34,12 @@ connect=$(readlink -f "$3")
 cp -a "$WINEPREFIX" "$scratch/prefix"
 export WINEPREFIX=$scratch/prefix
 cp "$recorder" "$WINEPREFIX/drive_c/windows/system32/uiautomationcore.dll"
-export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;uiautomationcore=n"
-# Wine's own programs: the windows platform plugin, not the X11 one with-x11.sh names.
-unset QT_QPA_PLATFORM
+WINEDLLOVERRIDES+=";uiautomationcore=n"
 log=$scratch/uia.log
 : >"$log"
 export QUARNEL_UIA_LOG="Z:${log//\//\\}"
 
-end_wine() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-}
-trap 'end_wine; cleanup_scratch' EXIT
-# Wine's services, started with no output for them to hold open.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+start_wine
 
 show_log() {
     echo "UI Automation record:"
