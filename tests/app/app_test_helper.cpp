@@ -26,6 +26,7 @@
 #include "app/fatal_error.h"
 #include "app/platform.h"
 #include "app/skin_deployment.h"
+#include "tests/support/box_report.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,41 +46,8 @@
 
 namespace {
 
-void say(const QString &line)
-{
-    std::fputs(qPrintable(line + u'\n'), stdout);
-    std::fflush(stdout);
-}
-
-QString escaped(QString text)
-{
-    return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-}
-
-void reportAndCloseBox(QMessageBox &box)
-{
-    // A child of the box: the box lets its own timers run, and only those.
-    auto *closer = new QTimer(&box);
-    closer->setSingleShot(true);
-    QObject::connect(closer, &QTimer::timeout, &box, [&box] {
-        say(QStringLiteral("box up: visible=%1 modal=%2 parent=%3")
-                .arg(box.isVisible())
-                .arg(box.windowModality() == Qt::ApplicationModal ? QStringLiteral("application")
-                                                                  : QStringLiteral("other"))
-                .arg(box.parentWidget() == nullptr ? QStringLiteral("none")
-                                                   : QStringLiteral("some")));
-        say(QStringLiteral("box caption=%1 icon=%2 buttons=%3 text=%4")
-                .arg(box.windowTitle())
-                .arg(box.icon() == QMessageBox::Critical ? QStringLiteral("error")
-                                                         : QStringLiteral("other"))
-                .arg(box.buttons().size() == 1 && box.standardButtons() == QMessageBox::Ok
-                         ? QStringLiteral("ok")
-                         : QStringLiteral("other"))
-                .arg(escaped(box.text())));
-        box.button(QMessageBox::Ok)->click();
-    });
-    closer->start(300);
-}
+using quarnel::test::reportAndCloseBox;
+using quarnel::test::say;
 
 int apply(int number)
 {

@@ -8,6 +8,7 @@
 #include "app/allocation_failure.h"
 #include "app/fatal_error.h"
 #include "import_patch.h"
+#include "tests/support/box_report.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,30 +26,8 @@
 
 namespace {
 
-// UTF-8, byte for byte: stdout is switched to binary in main().
-void say(const QString &line)
-{
-    const QByteArray bytes = (line + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-QString escaped(QString text)
-{
-    return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-}
-
-void reportAndCloseBox(QMessageBox &box)
-{
-    // A child of the box: the box lets its own timers run, and only those.
-    auto *closer = new QTimer(&box);
-    closer->setSingleShot(true);
-    QObject::connect(closer, &QTimer::timeout, &box, [&box] {
-        say(QStringLiteral("box text=") + escaped(box.text()));
-        box.button(QMessageBox::Ok)->click();
-    });
-    closer->start(300);
-}
+using quarnel::test::reportAndCloseBox;
+using quarnel::test::say;
 
 using Malloc = void *(__cdecl *)(std::size_t);
 Malloc g_malloc = nullptr;

@@ -18,11 +18,15 @@ private slots:
 
         QTest::newRow("in the program")
             << QStringLiteral("program")
-            << QStringLiteral("box text=运行时出错!\\r\\n\\r\\n错误信息：分配 "
-                              "4611686018427387904 字节内存失败!\\r\\n\n")
+            << QStringLiteral("box up: visible=1 modal=application parent=none\n"
+                              "box caption=错误 icon=error buttons=ok text=运行时出错!\\r\\n\\r\\n"
+                              "错误信息：分配 4611686018427387904 字节内存失败!\\r\\n\n")
             << QString();
         QTest::newRow("inside Qt6Core.dll")
-            << QStringLiteral("qt") << QStringLiteral("box text=运行时出错!\\r\\n\\r\\n\n")
+            << QStringLiteral("qt")
+            << QStringLiteral(
+                   "box up: visible=1 modal=application parent=none\n"
+                   "box caption=错误 icon=error buttons=ok text=运行时出错!\\r\\n\\r\\n\n")
             << QString();
         // The box itself runs out: the plain line on stderr follows the box's rule.
         QTest::newRow("inside Qt6Core.dll, then in the box")
