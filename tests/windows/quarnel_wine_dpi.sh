@@ -15,15 +15,10 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
-if [ -z "${QUARNEL_WINE_E2E_INNER:-}" ]; then
-    # The prefix is found before with-pulseaudio.sh gives the run a home of its own.
-    QUARNEL_SHARED_PREFIX=$("$here/wine-prefix.sh")
-    export QUARNEL_SHARED_PREFIX QUARNEL_WINE_E2E_INNER=1
-    exec "$here/../e2e/with-x11.sh" "$here/../audio/with-pulseaudio.sh" "$0" "$@"
-fi
-
-source "$here/../e2e/quarnel_x11_lib.sh"
 source "$here/wine_e2e_lib.sh"
+wine_e2e_enter "$here/../audio/with-pulseaudio.sh" -- "$0" "$@"
+source "$here/../e2e/quarnel_x11_lib.sh"
+wine_e2e_begin
 
 program=$(readlink -f "$1")
 pictures=$(readlink -f "$2")
@@ -35,10 +30,11 @@ start_button=(317 280 60 31) # 按钮_20以内分 "开始"
 counter=(120 320 56 24)      # 标签_出题数量
 
 
+shared_prefix=$WINEPREFIX
 export WINEPREFIX=$scratch/prefix
 mkdir -p "$WINEPREFIX/dosdevices"
-cp "$QUARNEL_SHARED_PREFIX"/*.reg "$QUARNEL_SHARED_PREFIX/.update-timestamp" "$WINEPREFIX/"
-ln -s "$QUARNEL_SHARED_PREFIX/drive_c" "$WINEPREFIX/drive_c"
+cp "$shared_prefix"/*.reg "$shared_prefix/.update-timestamp" "$WINEPREFIX/"
+ln -s "$shared_prefix/drive_c" "$WINEPREFIX/drive_c"
 ln -s ../drive_c "$WINEPREFIX/dosdevices/c:"
 ln -s / "$WINEPREFIX/dosdevices/z:"
 

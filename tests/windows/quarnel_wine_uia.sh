@@ -16,15 +16,10 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
-if [ -z "${QUARNEL_WINE_E2E_INNER:-}" ]; then
-    # The shared prefix is found before with-alsa-file.sh gives the run a home of its own.
-    WINEPREFIX=${WINEPREFIX:-$("$here/wine-prefix.sh")}
-    export WINEPREFIX QUARNEL_WINE_E2E_INNER=1
-    exec "$here/../e2e/with-x11.sh" "$here/../audio/with-alsa-file.sh" --no-device "$0" "$@"
-fi
-
-source "$here/../e2e/quarnel_x11_lib.sh"
 source "$here/wine_e2e_lib.sh"
+wine_e2e_enter "$here/../audio/with-alsa-file.sh" --no-device -- "$0" "$@"
+source "$here/../e2e/quarnel_x11_lib.sh"
+wine_e2e_begin
 program=$(readlink -f "$1")
 recorder=$(readlink -f "$2")
 connect=$(readlink -f "$3")
