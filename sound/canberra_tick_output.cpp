@@ -118,26 +118,32 @@ public:
     CanberraOutput(const CanberraOutput &) = delete;
     CanberraOutput &operator=(const CanberraOutput &) = delete;
 
-    bool open(Finished finished) override
+    void prepare() override
     {
-        if (m_context)
-            m_ca->contextDestroy(std::exchange(m_context, nullptr));
         if (!m_ca) {
             QString error;
             m_ca = Canberra::load(error);
-            if (!m_ca) {
+            if (!m_ca)
                 logOnce("no libcanberra", 0, qPrintable(error));
-                return false;
-            }
         }
         // The memory file is made here, on the worker thread, rather than on the GUI thread at
         // start, where the window does not need it yet.
         if (m_fd < 0 && !m_wavFile.isEmpty()) {
             m_fd = sealedMemoryFile(m_wavFile);
+            m_fdError = m_fd < 0 ? errno : 0;
             m_path = "/proc/self/fd/" + std::to_string(m_fd);
         }
+    }
+
+    bool open(Finished finished) override
+    {
+        if (m_context)
+            m_ca->contextDestroy(std::exchange(m_context, nullptr));
+        prepare();
+        if (!m_ca)
+            return false;
         if (m_fd < 0) {
-            logOnce("no memory file for the tick", errno, std::strerror(errno));
+            logOnce("no memory file for the tick", m_fdError, std::strerror(m_fdError));
             return false;
         }
         m_finished = std::move(finished);
@@ -223,6 +229,7 @@ private:
     }
 
     QByteArray m_wavFile;
+    int m_fdError = 0; // why the memory file could not be made
     std::chrono::milliseconds m_retryAlsaAfter;
     int m_fd = -1;
     std::string m_path;

@@ -58,12 +58,15 @@ struct TickQueue::Shared
 
 void TickQueue::Shared::run()
 {
+    const Clock::time_point made = Clock::now();
     std::unique_lock lock(mutex);
+    const auto needed = [this] { return stopping || readyAsked || !asked.empty(); };
+    if (!wake.wait_for(lock, std::chrono::milliseconds(TickQueue::prepareAfterMs), needed))
+        away(lock, [this] { output->prepare(); });
     // Loading the output's backend and connecting to the sound server can take longer than a
     // tick may wait: done ahead, once the pupil starts using the program, the first tick finds
     // it ready.
-    wake.wait_for(lock, std::chrono::milliseconds(TickQueue::openAheadAfterMs),
-                  [this] { return stopping || readyAsked || !asked.empty(); });
+    wake.wait_until(lock, made + std::chrono::milliseconds(TickQueue::openAheadAfterMs), needed);
     if (!stopping && asked.empty())
         away(lock, [this] { open = output->open([this](std::uint32_t id) { finished(id); }); });
     while (true) {

@@ -20,6 +20,10 @@ public:
     using Finished = std::function<void(std::uint32_t id)>;
 
     virtual ~TickOutput() = default;
+    // Loads what open() needs short of the sound server itself (a library, the sound), so
+    // that a first tick asked for together with the first input waits for the connection
+    // alone. open() loads whatever this has not.
+    virtual void prepare() {}
     // Makes the output ready, afresh if it was open; false when there is none (no sound
     // server). `finished` is called, from any thread, for every tick that has started and
     // then played out or been cancelled.
@@ -36,9 +40,10 @@ protected:
 };
 
 // Hands plays to a TickOutput on a thread of its own, so that neither connecting to the sound
-// server nor a server that stalls ever holds up the caller's thread. The output opens with
-// getReady(), the first play, or openAheadAfterMs after the queue is made, whichever comes
-// first (and again with the next play if it could not). Plays asked for while the output opens
+// server nor a server that stalls ever holds up the caller's thread. The output prepares
+// prepareAfterMs after the queue is made, and opens with getReady(), the first play, or
+// openAheadAfterMs after the queue is made, whichever comes first (and again with the next
+// play if it could not). Plays asked for while the output opens
 // are started once it is ready; every play follows TickSound's rule: it is
 // dropped if it has not started within maxDelayMs (one that starts later than that is
 // cancelled at once), and a play that finds maxSounding ticks sounding waits for one of them
@@ -50,6 +55,9 @@ public:
     // not need: a pupil's first input opens the output (getReady), and this readies it for a
     // Start that no input comes before, as an accessibility tool's action.
     static constexpr int openAheadAfterMs = 10000;
+    // Past the window's first frame, whose own loading it would contend with, and before a
+    // hand can reach Start.
+    static constexpr int prepareAfterMs = 200;
     // A call to the output that has not come back after this long is held by a stalled
     // server: well above what closing takes, below what a pupil notices when the window
     // closes.

@@ -37,6 +37,7 @@ enum class Stall { None, InStart, InClose };
 
 struct Record
 {
+    std::atomic<int> prepares = 0;
     std::atomic<int> opens = 0;    // counted as the open begins
     std::atomic<int> starting = 0; // counted as the start begins
     std::atomic<int> started = 0;
@@ -98,6 +99,7 @@ public:
         m_record->closed = true;
     }
 
+    void prepare() override { ++m_record->prepares; }
     bool open(Finished finished) override
     {
         ++m_record->opens;
@@ -221,11 +223,12 @@ void TickQueueTest::outputOpensAheadOfTheFirstPlay()
 
 void TickQueueTest::getReadyOpensTheOutputAtOnce()
 {
-    // Nothing is loaded for a program started and left alone; the pupil's first input opens
-    // the output, and a Start right after it finds it ready.
+    // Nothing is connected for a program started and left alone, only prepared; the pupil's
+    // first input opens the output, and a Start right after it finds it ready.
     auto record = std::make_shared<Record>();
     TickQueue queue(std::make_unique<SlowOutput>(Timing{200, false, 0, 100}, record));
-    QTest::qWait(300);
+    QTRY_COMPARE(record->prepares.load(), 1);
+    QTest::qWait(100);
     QCOMPARE(record->opens.load(), 0);
     QElapsedTimer asking;
     asking.start();
