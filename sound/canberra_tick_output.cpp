@@ -48,9 +48,10 @@ int sealedMemoryFile(const QByteArray &bytes)
     return fd;
 }
 
-// libcanberra's calls, resolved from the library the first time the output opens: linked with
-// the program, it and the six libraries it needs would load with every start, before the
-// window, for a sound that comes with the first input at the earliest.
+// libcanberra's calls, resolved from the library when the output prepares: linked with the
+// program, it and the six libraries it needs would load with every start before the window,
+// and with `--help` and `--version`, for a sound that comes with the first input at the
+// earliest.
 struct Canberra
 {
     decltype(&ca_context_create) contextCreate = nullptr;

@@ -43,11 +43,10 @@ protected:
 // server nor a server that stalls ever holds up the caller's thread. The output prepares
 // prepareAfterMs after the queue is made, and opens with getReady(), the first play, or
 // openAheadAfterMs after the queue is made, whichever comes first (and again with the next
-// play if it could not). Plays asked for while the output opens
-// are started once it is ready; every play follows TickSound's rule: it is
-// dropped if it has not started within maxDelayMs (one that starts later than that is
-// cancelled at once), and a play that finds maxSounding ticks sounding waits for one of them
-// to end within that time.
+// play if it could not). Plays asked for while the output opens are started once it is ready;
+// every play follows TickSound's rule: it is dropped if it has not started within maxDelayMs
+// (one that starts later than that is cancelled at once), and a play that finds maxSounding
+// ticks sounding waits for one of them to end within that time.
 class TickQueue final : public TickSound
 {
 public:
