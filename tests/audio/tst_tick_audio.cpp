@@ -1,7 +1,8 @@
 // The tick as a sound server hears it (run through with-pulseaudio.sh or with-pipewire.sh): a
 // 2-second drill in the real main window, recorded from the null sink's monitor with parec,
 // must hold one full-length tick for every problem shown, starting within 50 ms of the
-// problem, and nothing else; a second Start while a tick still sounds must add a second full
+// problem (QUARNEL_TICK_LATEST_MS for a server that takes longer to start any stream), and
+// nothing else; a second Start while a tick still sounds must add a second full
 // tick, and so must Starts that come faster than ticks end; and a server that stalls must not
 // release the ticks it held all at once.
 //
@@ -406,6 +407,9 @@ std::vector<Tick> TickAudioTest::findTicks(const std::vector<double> &problemsAt
 
 void TickAudioTest::checkTicks(const std::vector<Tick> &ticks)
 {
+    const int latestMs = qEnvironmentVariableIsSet("QUARNEL_TICK_LATEST_MS")
+                             ? qEnvironmentVariableIntValue("QUARNEL_TICK_LATEST_MS")
+                             : 50;
     // Every tick is logged before any is judged, so that a failure shows all of them.
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const Tick &tick = ticks[i];
@@ -430,7 +434,8 @@ void TickAudioTest::checkTicks(const std::vector<Tick> &ticks)
         // The null sink mixes up to its latency (10 ms here) ahead of its clock, and its
         // monitor passes samples on as they are mixed, so a tick may seem to start that early.
         QVERIFY2(tick.delayMs > -30, "problem " + which + ": the tick came before the problem");
-        QVERIFY2(tick.delayMs <= 50, "problem " + which + ": the tick came more than 50 ms late");
+        QVERIFY2(tick.delayMs <= latestMs, "problem " + which + ": the tick came more than " +
+                                               QByteArray::number(latestMs) + " ms late");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -31,6 +32,12 @@ std::int16_t le16(std::string_view bytes, std::size_t at)
     const auto value = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
                                                   static_cast<unsigned char>(bytes[at + 1]) << 8U);
     return static_cast<std::int16_t>(value);
+}
+
+std::string latencyMs()
+{
+    const char *chosen = std::getenv("QUARNEL_RECORD_LATENCY_MS");
+    return chosen != nullptr && *chosen != '\0' ? chosen : "10";
 }
 
 } // namespace
@@ -66,7 +73,7 @@ ParecRecording::ParecRecording(const std::string &source)
                                   "--format=s16le",
                                   "--channels=1",
                                   "--rate=" + std::to_string(tickRate),
-                                  "--latency-msec=10"};
+                                  "--latency-msec=" + latencyMs()};
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());

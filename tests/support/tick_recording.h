@@ -40,9 +40,10 @@ template<typename A, typename B>
 }
 
 // Records a PulseAudio source (a sink's ".monitor") with parec, mono at the tick's rate, in
-// 10 ms pieces. The caller waits for fd() to be readable and calls collect() with the time on
-// its own clock. A sample cannot arrive before the server mixed it, so the arrival time less
-// the samples still behind it bounds the time it was mixed from above.
+// 10 ms pieces (QUARNEL_RECORD_LATENCY_MS others: a server whose graph runs as fast as the
+// recording asks may lose pieces of it). The caller waits for fd() to be readable and calls
+// collect() with the time on its own clock. A sample cannot arrive before the server mixed it, so
+// the arrival time less the samples still behind it bounds the time it was mixed from above.
 class ParecRecording final
 {
 public:
