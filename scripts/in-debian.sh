@@ -6,9 +6,11 @@
 #   scripts/in-debian.sh RELEASE COMMAND [ARGS...]     # e.g. trixie ./dev test
 #
 # The system is made afresh every time and taken down again however the command ends; the
-# script exits with the command's status. Only the downloads are kept, in
-# ${XDG_CACHE_HOME:-~/.cache}/quarnel/debian/RELEASE (debootstrap's packages, a week at most,
-# and apt's archives), so a second run fetches only what changed. QUARNEL_DEBIAN_ROOT=DIR keeps
+# script exits with the command's status. What outlives it is the machine's own cache folder,
+# ${XDG_CACHE_HOME:-~/.cache}/quarnel, which is root's in the system too, so that what builds
+# keep there (Qt for Windows, a Wine prefix) is made once; in it, the downloads of
+# debian/RELEASE (debootstrap's packages, a week at most, and apt's archives), so a second run
+# fetches only what changed. QUARNEL_DEBIAN_ROOT=DIR keeps
 # the system and its build trees in DIR instead, made there if it is not yet, for looking into
 # a failure.
 # CI and QUARNEL_* variables are passed on into the system. Needs root and unshare; installs
@@ -33,7 +35,8 @@ fi
 release=$1
 shift
 mirror=${QUARNEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel/debian/$release
+machine_cache=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel
+cache=$machine_cache/debian/$release
 mkdir -p "$cache/archives/partial"
 
 keep=${QUARNEL_DEBIAN_ROOT:-}
@@ -106,6 +109,8 @@ mount --bind /dev "$root/dev"
 mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
 mount -t tmpfs -o nosuid,nodev,mode=1777 shm "$root/dev/shm"
 mount --bind "$cache/archives" "$root/var/cache/apt/archives"
+mkdir -p "$root/root/.cache/quarnel"
+mount --bind "$machine_cache" "$root/root/.cache/quarnel"
 
 # A kept system keeps its build trees too, for building again where the last run stopped.
 if [ -n "$keep" ] && [ -d "$root/src" ]; then
