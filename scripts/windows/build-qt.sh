@@ -57,13 +57,29 @@ src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 grep -q "^$upstream\$" <(sed -n 's/^set(QT_REPO_MODULE_VERSION "\(.*\)")$/\1/p' "$src/.cmake.conf") ||
     { echo "the Qt source is not $upstream" >&2; exit 1; }
 
-# With Direct2D off, the windows plugin still names the DirectWrite font database that QtGui
-# compiles only with Direct2D: the link of qwindows.dll fails unless that branch asks for both.
-integration=$src/src/plugins/platforms/windows/qwindowsintegration.cpp
-perl -0pi -e 's/#if QT_CONFIG\(directwrite3\)(\n[^\n]*\n[^\n]*new QWindowsDirectWriteFontDatabase)/#if QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)$1/' \
-    "$integration"
-grep -q 'QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)' "$integration" ||
-    { echo "$integration: the DirectWrite branch was not found" >&2; exit 1; }
+# Qt 6.4 (Debian 12): Direct2D off, the rasterising platform plugin being all Quarnel needs. Its
+# windows plugin still names the DirectWrite font database that QtGui compiles only with
+# Direct2D: the link of qwindows.dll fails unless that branch asks for both.
+# Qt 6.8 (Debian 13) cannot build its font databases without Direct2D (its DirectWrite code is
+# guarded by Direct2D in one file and not in the next), so it keeps Qt's own default. Its
+# Windows 11 style draws shadows through the graphics view's effects and includes the command
+# link button's header whatever the configuration, so both stay on too.
+minor=${upstream#*.}
+minor=${minor%%.*}
+direct2d=OFF
+graphicsview=OFF
+commandlinkbutton=OFF
+if [ "${upstream%%.*}" -eq 6 ] && [ "$minor" -ge 7 ]; then
+    direct2d=ON
+    graphicsview=ON
+    commandlinkbutton=ON
+else
+    integration=$src/src/plugins/platforms/windows/qwindowsintegration.cpp
+    perl -0pi -e 's/#if QT_CONFIG\(directwrite3\)(\n[^\n]*\n[^\n]*new QWindowsDirectWriteFontDatabase)/#if QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)$1/' \
+        "$integration"
+    grep -q 'QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)' "$integration" ||
+        { echo "$integration: the DirectWrite branch was not found" >&2; exit 1; }
+fi
 
 cat >"$work/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
@@ -92,7 +108,7 @@ nice -n 19 cmake -G Ninja -S "$src" -B "$work/build" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF \
+    -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_direct2d=$direct2d \
     -DFEATURE_network=OFF -DFEATURE_ssl=OFF -DFEATURE_schannel=OFF \
     -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
     -DFEATURE_dbus=OFF -DFEATURE_testlib=ON \
@@ -103,11 +119,12 @@ nice -n 19 cmake -G Ninja -S "$src" -B "$work/build" \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_optimize_size=ON \
-    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF \
+    -DFEATURE_graphicsview=$graphicsview -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF \
     -DFEATURE_toolbox=OFF -DFEATURE_wizard=OFF \
     -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_keysequenceedit=OFF \
     -DFEATURE_fontcombobox=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF \
-    -DFEATURE_commandlinkbutton=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF \
+    -DFEATURE_commandlinkbutton=$commandlinkbutton \
+    -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF \
     -DFEATURE_filedialog=OFF -DFEATURE_fscompleter=OFF -DFEATURE_filesystemmodel=OFF \
     -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_errormessage=OFF \
     -DFEATURE_treewidget=OFF -DFEATURE_tablewidget=OFF -DFEATURE_columnview=OFF \
